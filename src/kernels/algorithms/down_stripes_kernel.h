@@ -1,0 +1,147 @@
+// The downsampler over the stripes of layout/down_stripes.h, written once
+// over an instruction set's operations (ops/*_ops.h) and compiled once per
+// set (isa/*.cpp): lane i of group j is output j + i * stride.
+//
+// Per frame: Work is transposed into `transposedWork`, a block of rows at a
+// time, widened to double. Then each group's sums run tap by tap in
+// increasing order, as the scalar definition forms them: the samples of tap
+// m are row groupRow + m blended with the row after it on the lanes whose
+// window starts one sample later. That vector is tap m of the lower sum and
+// tap m - 1 of the upper one, so one load and one blend feed two
+// multiply-adds. Ops::kGroups groups run side by side, so that the
+// multiply-adds of one sum do not wait on each other. Each tap is read from
+// Coefficients where the groups use it: a caller who writes Coefficients
+// still gets the taps it wrote. The outputs are mixed in the registers and
+// stored group by group, then transposed into dst.
+//
+// Everything here has internal linkage, so each instruction set's copy
+// stays in the file compiled for it.
+#ifndef VELUMOR_KERNELS_ALGORITHMS_DOWN_STRIPES_KERNEL_H
+#define VELUMOR_KERNELS_ALGORITHMS_DOWN_STRIPES_KERNEL_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "kernels/layout/down_stripes.h"
+
+namespace velumor {
+namespace {
+
+template <typename Ops>
+struct DownStripesKernel {
+    using Vec = typename Ops::Vec;
+    using Mask = typename Ops::Mask;
+    static constexpr int W = Ops::kLanes;
+
+    static void TransposeFrame(const DownStripes& s, const float* work) {
+        const float* column[W];
+        for (int i = 0; i < W; ++i) column[i] = work + s.first + s.laneOffset[i];
+        double* out = s.transposedWork.data;
+        for (int r = 0; r < s.rows; r += W) Ops::TransposeRows(column, r, out + std::ptrdiff_t{r} * W);
+    }
+
+    // The mixing step and the sample store rule, for group j's lanes.
+    static void Mix(const DownStripes& s, int j, Vec lower, Vec upper) {
+        const Vec upperWeight = Ops::LoadFloats(s.upperWeight.data + j * W);
+        const Vec lowerWeight = Ops::LoadFloats(s.lowerWeight.data + j * W);
+        const Vec v = Ops::MulAdd(upperWeight, Ops::ThroughFloat(upper),
+                                  Ops::Mul(lowerWeight, Ops::ThroughFloat(lower)));
+        Ops::StoreSamples(s.results.data + j * W, v);
+    }
+
+    // Groups j .. j + Count - 1, both sums of every lane.
+    template <int Count>
+    static void Groups(const DownStripes& s, const float* c, int taps, int j) {
+        const double* row[Count];
+        Mask blend[Count];
+        Vec lower[Count];
+        Vec upper[Count];
+        Vec x[Count];     // samples of tap m
+        Vec next[Count];  // row m + 1
+        // The loops over the groups are unrolled in full, so that these
+        // arrays live in registers; otherwise GCC keeps them on the stack
+        // around the tap loop.
+#pragma GCC unroll 8
+        for (int g = 0; g < Count; ++g) {
+            row[g] = s.transposedWork.data + std::ptrdiff_t{s.groupRow.data[j + g]} * W;
+            blend[g] = Ops::MaskOf(s.groupBlendMask.data[j + g]);
+            lower[g] = Ops::Zero();
+            upper[g] = Ops::Zero();
+            next[g] = Ops::Load(row[g] + W);
+            x[g] = Ops::Blend(blend[g], Ops::Load(row[g]), next[g]);
+        }
+        // Two taps a step, so that the samples move on without register copies.
+        int m = 0;
+        for (; m + 2 <= taps; m += 2) {
+            const Vec tap = Ops::Broadcast(c[m]);
+            const Vec tap1 = Ops::Broadcast(c[m + 1]);
+#pragma GCC unroll 8
+            for (int g = 0; g < Count; ++g) {
+                const Vec after = Ops::Load(row[g] + (m + 2) * W);
+                const Vec x1 = Ops::Blend(blend[g], next[g], after);
+                lower[g] = Ops::MulAdd(tap, x[g], lower[g]);
+                upper[g] = Ops::MulAdd(tap, x1, upper[g]);
+                const Vec after1 = Ops::Load(row[g] + (m + 3) * W);
+                const Vec x2 = Ops::Blend(blend[g], after, after1);
+                lower[g] = Ops::MulAdd(tap1, x1, lower[g]);
+                upper[g] = Ops::MulAdd(tap1, x2, upper[g]);
+                x[g] = x2;
+                next[g] = after1;
+            }
+        }
+        if (m < taps) {
+            const Vec tap = Ops::Broadcast(c[m]);
+#pragma GCC unroll 8
+            for (int g = 0; g < Count; ++g) {
+                const Vec after = Ops::Load(row[g] + (m + 2) * W);
+                lower[g] = Ops::MulAdd(tap, x[g], lower[g]);
+                upper[g] = Ops::MulAdd(tap, Ops::Blend(blend[g], next[g], after), upper[g]);
+            }
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < Count; ++g) Mix(s, j + g, lower[g], upper[g]);
+    }
+
+    // The last 1 .. Count groups.
+    template <int Count>
+    static void Remainder(const DownStripes& s, const float* c, int taps, int j, int left) {
+        if (left == Count) {
+            Groups<Count>(s, c, taps, j);
+        } else if constexpr (Count > 1) {
+            Remainder<Count - 1>(s, c, taps, j, left);
+        }
+    }
+
+    // Groups j0 .. j0 + W - 1 into dst: lane i of group j is output j + i * stride.
+    static void StoreOutputs(const DownStripes& s, int j0, short* dst) {
+        alignas(16) short lanes[W * W];
+        Ops::TransposeSamples(s.results.data + std::ptrdiff_t{j0} * W, lanes);
+        const int groups = s.stride - j0;
+        for (int lane = 0; lane < W; ++lane) {
+            const int start = j0 + lane * s.stride;
+            int count = s.outputs - start;
+            if (count > groups) count = groups;
+            if (count >= W) {
+                std::memcpy(dst + start, lanes + lane * W, sizeof(short) * W);
+            } else {
+                for (int i = 0; i < count; ++i) dst[start + i] = lanes[lane * W + i];
+            }
+        }
+    }
+
+    static void Convert(const DownStripes& s, const float* coefficients, int taps,
+                        const float* work, short* dst) {
+        TransposeFrame(s, work);
+        int j = 0;
+        for (; j + Ops::kGroups <= s.stride; j += Ops::kGroups) {
+            Groups<Ops::kGroups>(s, coefficients, taps, j);
+        }
+        Remainder<Ops::kGroups - 1>(s, coefficients, taps, j, s.stride - j);
+        for (int j0 = 0; j0 < s.stride; j0 += W) StoreOutputs(s, j0, dst);
+    }
+};
+
+}  // namespace
+}  // namespace velumor
+
+#endif
