@@ -11,7 +11,7 @@ import sys
 from collections import defaultdict
 
 PATHS = ("scalar", "sse2", "neon", "avx2", "avx512")
-GEOMETRIES = {  # benchmark geometry -> (filter, frame length) as the table shows them
+GEOMETRIES = {  # benchmark geometry -> the filter as the table names it
     "builtin35": "built-in, 35 taps",
     "builtin8": "built-in, factor 8",
     "file35": "file, 35 taps",
