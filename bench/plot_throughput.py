@@ -5,28 +5,24 @@ of velumor_benchmark (run with --benchmark_repetitions and
 
 Usage: bench/plot_throughput.py BENCH.json OUT.png
 """
-import json
 import sys
 from collections import defaultdict
 
 import matplotlib
+
+from throughput_table import medians as table_medians
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 
 def medians(path):
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
-    series = defaultdict(dict)  # (direction, path) -> {ms: x real time}
-    for b in data["benchmarks"]:
-        if b.get("aggregate_name", "median") != "median":
-            continue
-        name = b.get("run_name", b["name"])
-        direction, code_path, geometry, frame = name.split("/")[:4]
-        if not geometry.startswith("builtin"):
-            continue
-        series[(direction, code_path)][int(frame.rstrip("ms"))] = b["x_realtime"]
+    """(direction, code path) -> {frame ms: x real time}, built-in filters only."""
+    series = defaultdict(dict)
+    for (direction, geometry, ms), speeds in table_medians(path).items():
+        if geometry.startswith("builtin"):
+            for code_path, speed in speeds.items():
+                series[(direction, code_path)][ms] = speed
     return series
 
 
