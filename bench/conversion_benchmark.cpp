@@ -30,7 +30,7 @@ void RunFrames(benchmark::State& state, Converter& converter, KernelPath path, d
     std::size_t at = 0;
     for (auto _ : state) {
         if (at + frame > signal.size()) at = 0;
-        engine->Convert(converter, signal.data() + at, out.data());
+        engine->Convert(signal.data() + at, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         at += frame;

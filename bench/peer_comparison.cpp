@@ -71,7 +71,7 @@ Entry VelumorEntry(bool force, KernelPath path) {
             std::vector<short> out(static_cast<std::size_t>(c->OutputLength));
             for (std::size_t at = 0; at + job.frame <= job.signal.size(); at += job.frame) {
                 if (engine) {
-                    engine->Convert(*c, job.signal.data() + at, out.data());
+                    engine->Convert(job.signal.data() + at, out.data());
                 } else {
                     c->Conversion(job.signal.data() + at, out.data());
                 }

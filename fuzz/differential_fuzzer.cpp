@@ -23,7 +23,7 @@ template <typename Converter>
 struct OnKernel {
     std::unique_ptr<Converter> converter;
     std::unique_ptr<typename velumor::EngineOf<Converter>::Type> engine;
-    void Conversion(const short* src, short* dst) { engine->Convert(*converter, src, dst); }
+    void Conversion(const short* src, short* dst) { engine->Convert(src, dst); }
 };
 constexpr const char* kNoFile = "/nonexistent/velumor-fuzz-coefficients.txt";
 

@@ -50,6 +50,7 @@
 namespace velumor {
 class DownEngine;
 class UpEngine;
+struct ConverterAccess;
 }
 
 #if defined(_WIN32)
@@ -117,6 +118,7 @@ public:
     float* LowerWeight = nullptr;   /* per output: weight of the value at BaseIndex */
 
 private:
+    friend struct velumor::ConverterAccess;
     /* The library's own state for Conversion's fast paths. */
     velumor::DownEngine* Engine = nullptr;
 };
@@ -180,6 +182,7 @@ public:
     int* BaseIndex = nullptr;       /* per output: input sample at or before it */
 
 private:
+    friend struct velumor::ConverterAccess;
     /* The library's own state for Conversion's fast paths. */
     velumor::UpEngine* Engine = nullptr;
 };

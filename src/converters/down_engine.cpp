@@ -3,37 +3,53 @@
 #include <cstring>
 #include <utility>
 
-#include "converters/path_choice.h"
+#include "converters/work_length.h"
 #include "velumor.h"
 
 namespace velumor {
 
-DownEngine::DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path)
-    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, 1)) {}
-
-std::unique_ptr<DownEngine> DownEngine::ForConverter(const CDownSampler& converter) {
-    return EngineOfBestPath<DownEngine>(converter);
+DownView ViewOf(const CDownSampler& s) {
+    DownView v;
+    v.inputLength = s.InputLength;
+    v.outputLength = s.OutputLength;
+    v.taps = s.TapCount;
+    v.coefficients = s.Coefficients;
+    v.history = s.History;
+    v.work = s.Work;
+    v.workCapacity = DownWorkCapacity(s);
+    v.baseIndex = s.BaseIndex;
+    v.upperWeight = s.UpperWeight;
+    v.lowerWeight = s.LowerWeight;
+    return v;
 }
 
-std::unique_ptr<DownEngine> DownEngine::OnPath(const CDownSampler& converter, KernelPath path) {
+DownEngine::DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path, const DownView& view)
+    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, 1)), view_(view) {}
+
+std::unique_ptr<DownEngine> DownEngine::ForView(const DownView& view) {
+    if (std::unique_ptr<DownEngine> engine = OnPath(view, BestKernelPath())) return engine;
+    return OnPath(view, KernelPath::kScalar);
+}
+
+std::unique_ptr<DownEngine> DownEngine::OnPath(const DownView& view, KernelPath path) {
     std::unique_ptr<DownKernel> kernel = path == KernelPath::kScalar
-                                             ? MakeScalarDownKernel(converter)
-                                             : MakeStripesDownKernel(converter, path);
+                                             ? MakeScalarDownKernel(view)
+                                             : MakeStripesDownKernel(view, path);
     if (!kernel) return nullptr;
-    return std::make_unique<DownEngine>(std::move(kernel), path);
+    return std::make_unique<DownEngine>(std::move(kernel), path, view);
 }
 
-void DownEngine::Convert(CDownSampler& s, const short* src, short* dst) {
+void DownEngine::Convert(const short* src, short* dst) {
     // Work = history, then the frame; the last H samples of the stream so
     // far become the next history (they may still be history when the frame
     // is shorter than H).
-    const std::size_t h = static_cast<std::size_t>(s.TapCount / 2);
-    std::memcpy(s.Work, s.History, sizeof(float) * h);
-    copy_(src, s.Work + h, s.InputLength, 1);
-    std::memcpy(s.History, s.Work + s.InputLength, sizeof(float) * h);
-    if (s.OutputLength < 1) return;
+    const std::size_t h = static_cast<std::size_t>(view_.taps / 2);
+    std::memcpy(view_.work, view_.history, sizeof(float) * h);
+    copy_(src, view_.work + h, view_.inputLength, 1);
+    std::memcpy(view_.history, view_.work + view_.inputLength, sizeof(float) * h);
+    if (view_.outputLength < 1) return;
     // The first output of a frame is its first input sample, not filtered.
-    dst[0] = s.InputLength > 0 ? src[0] : short{0};
+    dst[0] = view_.inputLength > 0 ? src[0] : short{0};
     kernel_->Convert(dst + 1);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kernels/down_kernel.h"
+#include "kernels/down_view.h"
 #include "kernels/frame_copy.h"
 #include "kernels/kernel_path.h"
 
@@ -15,29 +16,40 @@ class CDownSampler;
 
 namespace velumor {
 
+// A CDownSampler's members as an engine sees them (its Work allocated for
+// DownWorkCapacity).
+DownView ViewOf(const CDownSampler& converter);
+
 class DownEngine {
 public:
-    DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path);
+    DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path, const DownView& view);
 
-    // The converter's own engine: the fastest path the processor runs, or
-    // the scalar definition where that path's kernel does not take the
-    // geometry.
-    static std::unique_ptr<DownEngine> ForConverter(const CDownSampler& converter);
+    // The engine of the fastest path the processor runs, or of the scalar
+    // definition where that path's kernel does not take the geometry.
+    static std::unique_ptr<DownEngine> ForView(const DownView& view);
+    static std::unique_ptr<DownEngine> ForConverter(const CDownSampler& converter) {
+        return ForView(ViewOf(converter));
+    }
 
-    // The kernel a path runs for this converter (its stripes on a vector
+    // The kernel a path runs for this geometry (its stripes on a vector
     // path); null when the processor lacks the path or its kernel does not
     // take the geometry.
-    static std::unique_ptr<DownEngine> OnPath(const CDownSampler& converter, KernelPath path);
+    static std::unique_ptr<DownEngine> OnPath(const DownView& view, KernelPath path);
+    static std::unique_ptr<DownEngine> OnPath(const CDownSampler& converter, KernelPath path) {
+        return OnPath(ViewOf(converter), path);
+    }
 
     KernelPath Path() const { return path_; }
 
-    // One frame of the converter's stream, as CDownSampler::Conversion.
-    void Convert(CDownSampler& converter, const short* src, short* dst);
+    // One frame of the converter's stream: InputLength samples from src,
+    // OutputLength to dst (as CDownSampler::Conversion).
+    void Convert(const short* src, short* dst);
 
 private:
     std::unique_ptr<DownKernel> kernel_;
     KernelPath path_;
     FrameCopy copy_;
+    DownView view_;
 };
 
 }  // namespace velumor

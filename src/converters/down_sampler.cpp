@@ -88,4 +88,4 @@ CDownSampler::~CDownSampler() {
     delete[] LowerWeight;
 }
 
-void CDownSampler::Conversion(const short* src, short* dst) { Engine->Convert(*this, src, dst); }
+void CDownSampler::Conversion(const short* src, short* dst) { Engine->Convert(src, dst); }

@@ -3,33 +3,49 @@
 #include <cstring>
 #include <utility>
 
-#include "converters/path_choice.h"
 #include "velumor.h"
 
 namespace velumor {
 
-UpEngine::UpEngine(std::unique_ptr<UpKernel> kernel, KernelPath path, int factor)
-    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, factor)) {}
-
-std::unique_ptr<UpEngine> UpEngine::ForConverter(const CUpSampler& converter) {
-    return EngineOfBestPath<UpEngine>(converter);
+UpView ViewOf(const CUpSampler& s) {
+    UpView v;
+    v.inputLength = s.InputLength;
+    v.outputLength = s.OutputLength;
+    v.factor = s.Factor;
+    v.g = s.Span - 1;
+    v.coefficients = s.Coefficients;
+    v.history = s.History;
+    v.work = s.Work;
+    v.upperWeight = s.UpperWeight;
+    v.lowerWeight = s.LowerWeight;
+    v.phase = s.Phase;
+    v.baseIndex = s.BaseIndex;
+    return v;
 }
 
-std::unique_ptr<UpEngine> UpEngine::OnPath(const CUpSampler& converter, KernelPath path) {
-    std::unique_ptr<UpKernel> kernel = path == KernelPath::kScalar
-                                           ? MakeScalarUpKernel(converter)
-                                           : MakeLanesUpKernel(converter, path);
+UpEngine::UpEngine(std::unique_ptr<UpKernel> kernel, KernelPath path, const UpView& view)
+    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, view.factor)),
+      view_(view) {}
+
+std::unique_ptr<UpEngine> UpEngine::ForView(const UpView& view) {
+    if (std::unique_ptr<UpEngine> engine = OnPath(view, BestKernelPath())) return engine;
+    return OnPath(view, KernelPath::kScalar);
+}
+
+std::unique_ptr<UpEngine> UpEngine::OnPath(const UpView& view, KernelPath path) {
+    std::unique_ptr<UpKernel> kernel =
+        path == KernelPath::kScalar ? MakeScalarUpKernel(view) : MakeLanesUpKernel(view, path);
     if (!kernel) return nullptr;
-    return std::make_unique<UpEngine>(std::move(kernel), path, converter.Factor);
+    return std::make_unique<UpEngine>(std::move(kernel), path, view);
 }
 
-void UpEngine::Convert(CUpSampler& s, const short* src, short* dst) {
+void UpEngine::Convert(const short* src, short* dst) {
     // Work = history, then the frame times Factor; the last G samples of the
     // stream so far become the next history.
-    const std::size_t g = static_cast<std::size_t>(s.Span - 1);
-    std::memcpy(s.Work, s.History, sizeof(float) * g);
-    copy_(src, s.Work + g, s.InputLength, s.Factor);
-    std::memcpy(s.History, s.Work + s.InputLength, sizeof(float) * g);
+    const std::size_t g = static_cast<std::size_t>(view_.g);
+    std::memcpy(view_.work, view_.history, sizeof(float) * g);
+    copy_(src, view_.work + g, view_.inputLength, view_.factor);
+    std::memcpy(view_.history, view_.work + view_.inputLength, sizeof(float) * g);
     kernel_->Convert(dst);
 }
 

@@ -19,8 +19,4 @@ std::int64_t DownWorkCapacity(const CDownSampler& s) {
                     DownStripesWorkReach(s.BaseIndex, s.OutputLength, s.TapCount));
 }
 
-std::int64_t UpWorkLength(const CUpSampler& s) {
-    return std::int64_t{std::max(s.InputLength, 1)} + (s.Span - 1);
-}
-
 }  // namespace velumor

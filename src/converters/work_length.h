@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class CDownSampler;
-class CUpSampler;
 
 namespace velumor {
 
@@ -23,10 +22,6 @@ std::int64_t DownWorkLength(const CDownSampler& converter);
 // what the stripes of any vector width read past them (their last lane's rows run on
 // for a whole stripe), whichever reaches furthest.
 std::int64_t DownWorkCapacity(const CDownSampler& converter);
-
-// Floats of the upsampler's Work: G history samples and the frame; an empty
-// frame still gets the one zero slot its windows reach.
-std::int64_t UpWorkLength(const CUpSampler& converter);
 
 }  // namespace velumor
 

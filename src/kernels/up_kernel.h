@@ -6,15 +6,14 @@
 #include <memory>
 
 #include "kernels/kernel_path.h"
-
-class CUpSampler;
+#include "kernels/up_view.h"
 
 namespace velumor {
 
-// Writes the OutputLength outputs of a frame to dst. A kernel lays out what
-// it needs at construction, from the converter's position tables, and keeps
-// pointers to the converter's arrays, which never move; it reads
-// Coefficients on every frame. Every kernel gives the scalar kernel's bits.
+// Writes the outputs of a frame to dst. A kernel lays out what it needs at
+// construction, from the view's position tables, and keeps the view, whose
+// arrays never move; it reads the coefficients on every frame. Every kernel
+// gives the scalar kernel's bits.
 class UpKernel {
 public:
     virtual ~UpKernel() = default;
@@ -22,12 +21,12 @@ public:
 };
 
 // The literal definition, one output at a time; takes every geometry.
-std::unique_ptr<UpKernel> MakeScalarUpKernel(const CUpSampler& converter);
+std::unique_ptr<UpKernel> MakeScalarUpKernel(const UpView& view);
 
 // Vectors of neighbouring grid values per input position
 // (layout/up_lanes.h) on a vector path; null where the processor lacks the
 // path, a sum has no taps, or a position or phase lies outside the frame.
-std::unique_ptr<UpKernel> MakeLanesUpKernel(const CUpSampler& converter, KernelPath path);
+std::unique_ptr<UpKernel> MakeLanesUpKernel(const UpView& view, KernelPath path);
 
 }  // namespace velumor
 

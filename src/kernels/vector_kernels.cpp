@@ -3,13 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "converters/work_length.h"
 #include "kernels/down_kernel.h"
 #include "kernels/isa/vector_code.h"
 #include "kernels/layout/down_stripes.h"
 #include "kernels/layout/up_lanes.h"
 #include "kernels/up_kernel.h"
-#include "velumor.h"
 
 namespace velumor {
 
@@ -30,10 +28,10 @@ VectorCode CodeFor(KernelPath path) {
 
 class StripesDownKernel final : public DownKernel {
 public:
-    StripesDownKernel(const CDownSampler& s, std::unique_ptr<DownStripes> stripes,
+    StripesDownKernel(const DownView& v, std::unique_ptr<DownStripes> stripes,
                       const VectorCode& code)
-        : stripes_(std::move(stripes)), code_(code.down), coefficients_(s.Coefficients),
-          taps_(s.TapCount), work_(s.Work) {}
+        : stripes_(std::move(stripes)), code_(code.down), coefficients_(v.coefficients),
+          taps_(v.taps), work_(v.work) {}
     void Convert(short* dst) override { code_(*stripes_, coefficients_, taps_, work_, dst); }
 
 private:
@@ -46,9 +44,9 @@ private:
 
 class LanesUpKernel final : public UpKernel {
 public:
-    LanesUpKernel(const CUpSampler& s, std::unique_ptr<UpLanes> lanes, const VectorCode& code)
-        : lanes_(std::move(lanes)), code_(code.up), coefficients_(s.Coefficients), work_(s.Work),
-          upperWeight_(s.UpperWeight), lowerWeight_(s.LowerWeight) {}
+    LanesUpKernel(const UpView& v, std::unique_ptr<UpLanes> lanes, const VectorCode& code)
+        : lanes_(std::move(lanes)), code_(code.up), coefficients_(v.coefficients), work_(v.work),
+          upperWeight_(v.upperWeight), lowerWeight_(v.lowerWeight) {}
     void Convert(short* dst) override {
         code_(*lanes_, coefficients_, work_, upperWeight_, lowerWeight_, dst);
     }
@@ -64,24 +62,23 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DownKernel> MakeStripesDownKernel(const CDownSampler& s, KernelPath path) {
+std::unique_ptr<DownKernel> MakeStripesDownKernel(const DownView& v, KernelPath path) {
     const VectorCode code = CodeFor(path);
     if (code.down == nullptr) return nullptr;
-    std::unique_ptr<DownStripes> stripes =
-        MakeDownStripes(s.BaseIndex, s.UpperWeight, s.LowerWeight, s.OutputLength, s.TapCount,
-                        DownWorkCapacity(s), code.lanes);
+    std::unique_ptr<DownStripes> stripes = MakeDownStripes(
+        v.baseIndex, v.upperWeight, v.lowerWeight, v.outputLength, v.taps, v.workCapacity, code.lanes);
     if (!stripes) return nullptr;
-    return std::make_unique<StripesDownKernel>(s, std::move(stripes), code);
+    return std::make_unique<StripesDownKernel>(v, std::move(stripes), code);
 }
 
-std::unique_ptr<UpKernel> MakeLanesUpKernel(const CUpSampler& s, KernelPath path) {
+std::unique_ptr<UpKernel> MakeLanesUpKernel(const UpView& v, KernelPath path) {
     const VectorCode code = CodeFor(path);
     if (code.up == nullptr) return nullptr;
     std::unique_ptr<UpLanes> lanes =
-        MakeUpLanes(s.BaseIndex, s.Phase, s.OutputLength, s.Factor, s.Span - 1,
-                    static_cast<int>(UpWorkLength(s)), code.lanes, code.window);
+        MakeUpLanes(v.baseIndex, v.phase, v.outputLength, v.factor, v.g,
+                    static_cast<int>(UpWorkLength(v.inputLength, v.g)), code.lanes, code.window);
     if (!lanes) return nullptr;
-    return std::make_unique<LanesUpKernel>(s, std::move(lanes), code);
+    return std::make_unique<LanesUpKernel>(v, std::move(lanes), code);
 }
 
 }  // namespace velumor

@@ -32,7 +32,7 @@ template <typename Converter, typename Engine>
 struct OnEngine {
     Converter& converter;
     Engine& engine;
-    void Conversion(const short* src, short* dst) { engine.Convert(converter, src, dst); }
+    void Conversion(const short* src, short* dst) { engine.Convert(src, dst); }
     int InputLength() const { return converter.InputLength; }
     int OutputLength() const { return converter.OutputLength; }
 };

@@ -14,6 +14,7 @@
 #include "converters/work_length.h"
 #include "kernels/layout/down_stripes.h"
 #include "kernels/layout/up_lanes.h"
+#include "kernels/up_view.h"
 #include "support/temp_file.h"
 #include "velumor.h"
 
@@ -37,7 +38,7 @@ std::unique_ptr<DownStripes> StripesOf(const CDownSampler& s, int lanes) {
 
 std::unique_ptr<UpLanes> LanesOf(const CUpSampler& s, Width width) {
     return velumor::MakeUpLanes(s.BaseIndex, s.Phase, s.OutputLength, s.Factor, s.Span - 1,
-                                static_cast<int>(velumor::UpWorkLength(s)), width.lanes,
+                                static_cast<int>(velumor::UpWorkLength(s.InputLength, s.Span - 1)), width.lanes,
                                 width.window);
 }
 
