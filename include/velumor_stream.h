@@ -1,26 +1,39 @@
 /*
  * Velumor streams: sampling-rate conversion of interleaved 16-bit PCM in
- * chunks of any size, on top of the frame converters of <velumor.h>.
+ * chunks of any size.
  *
- * A stream cuts its input into the converters' frames itself, primes the
- * upsampler so that its delay falls on a whole output sample, and pads and
- * trims the end, so that:
+ * A stream cuts its input into frames itself, primes its converters so that
+ * their delay falls on a whole output sample, and pads and trims the end, so
+ * that:
  *  - the output does not depend on how the input was cut: any sequence of
  *    velumor_stream_process() calls (of 0, 1 or any number of samples) gives
  *    the same samples, bit for bit, as one call with the whole input;
  *  - output sample m of a channel stands for the input at time
- *    m / output_rate (the converters' delay is taken out);
+ *    m / output_rate (the converters' delay is taken out; see
+ *    velumor_stream_offset() for the one case where it cannot be);
  *  - after velumor_stream_finish(), each channel has exactly
  *    round(n * output_rate / input_rate) samples for n input samples
  *    (halves rounded up);
  *  - channel c of the output is, bit for bit, what a mono stream of channel c
  *    of the input gives.
  *
+ * Filters: by default (VELUMOR_FILTER_DESIGNED) every rate pair gets a filter
+ * designed for it, run on a polyphase grid L times finer than the input
+ * rate, so that the whole conversion is clean: tones up to 0.85 x the lower
+ * Nyquist frequency keep their level, and what else the output holds lies
+ * about 90 dB or more below them (velumor_design_filter() reports the
+ * figures of each pair). VELUMOR_FILTER_BUILTIN runs <velumor.h>'s own
+ * short filters for 22050 <-> 8000 Hz instead, bit for bit what CDownSampler
+ * and CUpSampler give (faster, and much less clean). A coefficient file
+ * overrides both.
+ *
  * Counts ("samples") are per channel throughout: a buffer of `count` samples
  * of a stream with C channels holds count * C int16_t values, interleaved.
  *
  * Memory: every buffer is allocated by velumor_stream_create(). Processing
- * allocates nothing, does no I/O and takes no lock.
+ * allocates nothing, does no I/O and takes no lock. No function creates a
+ * file; the only file any of them reads is a coefficient file the caller
+ * names.
  *
  * Threading: one stream serves one thread at a time. Separate streams share
  * nothing and may run on separate threads at once. The message of
@@ -29,6 +42,10 @@
  * Errors: every function that can fail returns a velumor_status; on failure
  * nothing has been consumed or written, and velumor_error_message() tells
  * what was wrong, on the calling thread, until its next failing call.
+ *
+ * Binary interface: libVelumorStream.so.2 (symbols versioned
+ * VELUMOR_STREAM_2) keeps these functions and the layout of the structs
+ * below for every release of major version 2.
  *
  * This header compiles as C99 and as C++.
  */
@@ -71,24 +88,45 @@ typedef enum velumor_status {
 #define VELUMOR_MAX_CHANNELS 256
 #define VELUMOR_MAX_RATE 1000000
 
+/* Which filter a stream runs when it is given no coefficient file. */
+typedef enum velumor_filter {
+    /* A filter designed for the rate pair (velumor_design_filter()), on the
+     * fine polyphase grid, both directions: the clean default. */
+    VELUMOR_FILTER_DESIGNED = 0,
+    /* The built-in filters of CDownSampler and CUpSampler, for 22050 ->
+     * 8000 Hz and 8000 -> 22050 Hz only, in 20 ms frames by default: the
+     * frame classes' output bit for bit, aligned and trimmed. */
+    VELUMOR_FILTER_BUILTIN = 1
+} velumor_filter;
+
 /* How a stream is built. Initialise with velumor_stream_config_init(), then
  * change what differs; fields left as initialised take their defaults. */
 typedef struct velumor_stream_config {
     int input_rate;    /* Hz, 1 .. VELUMOR_MAX_RATE */
     int output_rate;   /* Hz, 1 .. VELUMOR_MAX_RATE, not input_rate */
     int channels;      /* interleaved channels, 1 .. VELUMOR_MAX_CHANNELS */
-    /* Seconds per converter frame; 0 picks one (20 ms for 22050 <-> 8000 Hz,
-     * otherwise about 20 ms of whole samples at both rates). */
+    velumor_filter filter;  /* default VELUMOR_FILTER_DESIGNED */
+    /* Seconds per converter frame, up to 10; 0 picks one: 20 ms for the
+     * built-in filters; for a designed filter, the frame its design assumes
+     * (velumor_filter_design.frame_duration); otherwise about 20 ms of
+     * whole samples at both rates. Frames must hold whole numbers of
+     * samples at both rates (VELUMOR_ERROR_FRAME names one that does). */
     double frame_duration;
     /* Coefficient file (see <velumor.h>), read at creation and not kept;
-     * NULL: the built-in filters for 22050 <-> 8000 Hz (unless taps or
-     * factor is set), otherwise a filter designed as
-     * velumor_design_filter() designs it. */
+     * NULL for the filter chosen by `filter`. With a factor, the file runs
+     * in CUpSampler's fine-grid algorithm, either direction (taps entries,
+     * of which the centre factor * (taps / factor) + 1 are used: what
+     * velumor_design_filter() gives fits); without one, going down only, in
+     * CDownSampler (taps coefficients at the input rate). */
     const char* coefficient_file;
-    /* With a file: the entries it holds (required). Without one: the taps
-     * of the designed filter; 0 picks the fewest that reach 80 dB. */
+    /* With a file: the entries it holds (required). With a designed filter:
+     * its coefficient count L * G + 1 with G even (0 chooses). Must be 0
+     * with the built-in filters. */
     int taps;
-    /* Upsampling factor L (upsampling only); 0 picks the default. */
+    /* Factor L of the fine grid, 0 .. 1024. With a file: the factor it was
+     * designed for (required going up; 0 going down runs CDownSampler).
+     * With a designed filter: 0 chooses. Must be 0 with the built-in
+     * filters. */
     int factor;
 } velumor_stream_config;
 
@@ -106,16 +144,32 @@ VELUMOR_STREAM_API velumor_status velumor_stream_create(const velumor_stream_con
 /* Releases a stream; NULL is ignored. */
 VELUMOR_STREAM_API void velumor_stream_destroy(velumor_stream* stream);
 
-/* The most output samples (per channel) that velumor_stream_process() with
- * input_count samples can give; with input_count 0, the most that
- * velumor_stream_finish() can give. A buffer sized once from the largest
- * chunk serves every call. */
+/* With input_count > 0: the most output samples (per channel) that
+ * velumor_stream_process() with input_count samples can give, whatever the
+ * stream holds: floor((input_count + I - 1) / I) * O for frames of I input
+ * and O output samples. With input_count 0: the most that
+ * velumor_stream_finish() can give. A buffer of the larger of
+ * velumor_stream_max_output(stream, largest chunk) and
+ * velumor_stream_max_output(stream, 0) samples serves every call. */
 VELUMOR_STREAM_API size_t velumor_stream_max_output(const velumor_stream* stream,
                                                     size_t input_count);
 
 /* Output samples (per channel) that the stream holds back: the input it has
- * taken stands for this many more output samples than it has given. */
+ * taken stands for this many more output samples than it has given, and
+ * velumor_stream_finish() gives exactly this many. It changes with every
+ * call (the steady value is reached after the first frame or two): a stream
+ * gives output a whole frame at a time, and drops the converters' delay
+ * from its first outputs. */
 VELUMOR_STREAM_API size_t velumor_stream_latency(const velumor_stream* stream);
+
+/* How far the output lies from its exact alignment, in output samples
+ * (positive: late). 0 for every stream but one whose converter delays by
+ * a half input sample that no priming can make whole: a coefficient file
+ * going up whose G = taps / factor is odd, at rates whose ratio rules it
+ * out (e.g. 8000 -> 22050 Hz with 137 taps and factor 8: G = 17, a delay of
+ * 8.5 input or 23.428 output samples, of which 23 are taken out: 0.428).
+ * Designed and built-in filters are always aligned. */
+VELUMOR_STREAM_API double velumor_stream_offset(const velumor_stream* stream);
 
 /* Converts input_count samples per channel from input (input_count *
  * channels values, interleaved; may be NULL when input_count is 0) and
@@ -142,25 +196,30 @@ VELUMOR_STREAM_API const char* velumor_error_message(void);
 /* A short fixed text for a status. */
 VELUMOR_STREAM_API const char* velumor_status_text(velumor_status status);
 
-/* A designed filter's figures. */
+/* A designed conversion: its filter, and what the whole conversion does to
+ * pure tones at -6 dBFS (filter, interpolation on the grid and the 16-bit
+ * sample store together, for the frame it runs in). */
 typedef struct velumor_filter_design {
-    int taps;                 /* coefficients */
-    int factor;               /* upsampling factor L; 1 when converting down */
+    int taps;                 /* coefficients: factor * G + 1, G even */
+    int factor;               /* L: the grid is L times the input rate */
     double filter_rate;       /* Hz the filter runs at: the input rate times L */
-    double cutoff_hz;
+    double cutoff_hz;         /* of the Kaiser-windowed sinc */
     double kaiser_beta;
-    double passband_edge_hz;
-    double stopband_edge_hz;
-    double ripple_db;         /* largest passband deviation from 0 dB */
-    double attenuation_db;    /* smallest stopband attenuation */
+    double frame_duration;    /* seconds per frame the stream picks for it */
+    double passband_edge_hz;  /* tones from 0 Hz up to here ... */
+    double passband_deviation_db;  /* ... keep their level within +/- this */
+    double stopband_edge_hz;  /* tones from here up leave nothing in the band */
+    double worst_component_db;  /* the worst other component in the output's
+                                   band, relative to the tone (e.g. -96.4) */
 } velumor_filter_design;
 
-/* Designs the Kaiser-windowed sinc low-pass that a stream from input_rate
- * to output_rate uses when it is given no coefficient file. taps 0 picks the
- * fewest taps that reach 80 dB; factor 0 the default factor (converting up).
- * coefficients receives design->taps floats when capacity allows; with
- * coefficients NULL or capacity too small, only *design is filled and the
- * call returns VELUMOR_ERROR_OUTPUT_SIZE, so a caller can size its array. */
+/* Designs the conversion that a stream from input_rate to output_rate runs
+ * with VELUMOR_FILTER_DESIGNED and no coefficient file: taps 0 and factor 0
+ * choose them, as a stream does; other values are checked as a stream
+ * checks them. coefficients receives design->taps floats when capacity
+ * allows; with coefficients NULL or capacity too small, only *design is
+ * filled and the call returns VELUMOR_ERROR_OUTPUT_SIZE, so a caller can
+ * size its array. Takes well under 50 ms for any rates. */
 VELUMOR_STREAM_API velumor_status velumor_design_filter(int input_rate, int output_rate, int taps,
                                                         int factor, float* coefficients,
                                                         size_t capacity,

@@ -28,6 +28,7 @@ void velumor_stream_config_init(velumor_stream_config* config, int input_rate, i
     config->input_rate = input_rate;
     config->output_rate = output_rate;
     config->channels = channels;
+    config->filter = VELUMOR_FILTER_DESIGNED;
     config->frame_duration = 0.0;
     config->coefficient_file = nullptr;
     config->taps = 0;
@@ -49,6 +50,10 @@ size_t velumor_stream_max_output(const velumor_stream* stream, size_t input_coun
 
 size_t velumor_stream_latency(const velumor_stream* stream) {
     return stream == nullptr ? 0 : stream->state.Latency();
+}
+
+double velumor_stream_offset(const velumor_stream* stream) {
+    return stream == nullptr ? 0.0 : stream->state.Offset();
 }
 
 velumor_status velumor_stream_process(velumor_stream* stream, const int16_t* input,
@@ -96,20 +101,21 @@ velumor_status velumor_design_filter(int input_rate, int output_rate, int taps, 
     }
     bool fits = false;
     const velumor_status status = Guard([&] {
-        const vs::DesignedFilter f =
-            vs::DesignFilter(input_rate, output_rate, taps != 0 ? std::optional<int>(taps) : std::nullopt,
-                             factor != 0 ? std::optional<int>(factor) : std::nullopt);
-        design->taps = static_cast<int>(f.coefficients.size());
-        design->factor = f.factor;
-        design->filter_rate = f.filterRate;
-        design->cutoff_hz = f.cutoffHz;
-        design->kaiser_beta = f.beta;
-        design->passband_edge_hz = f.response.passbandEdgeHz;
-        design->stopband_edge_hz = f.response.stopbandEdgeHz;
-        design->ripple_db = f.response.rippleDb;
-        design->attenuation_db = f.response.attenuationDb;
-        fits = coefficients != nullptr && capacity >= f.coefficients.size();
-        if (fits) std::copy(f.coefficients.begin(), f.coefficients.end(), coefficients);
+        const vs::ConversionDesign d = vs::DesignConversion(
+            input_rate, output_rate, taps != 0 ? std::optional<int>(taps) : std::nullopt,
+            factor != 0 ? std::optional<int>(factor) : std::nullopt);
+        design->taps = static_cast<int>(d.coefficients.size());
+        design->factor = d.factor;
+        design->filter_rate = d.filterRate;
+        design->cutoff_hz = d.cutoffHz;
+        design->kaiser_beta = d.beta;
+        design->frame_duration = d.frameSeconds;
+        design->passband_edge_hz = d.passbandEdgeHz;
+        design->passband_deviation_db = d.passbandDeviationDb;
+        design->stopband_edge_hz = d.stopbandEdgeHz;
+        design->worst_component_db = d.worstComponentDb;
+        fits = coefficients != nullptr && capacity >= d.coefficients.size();
+        if (fits) std::copy(d.coefficients.begin(), d.coefficients.end(), coefficients);
     });
     if (status != VELUMOR_OK) return status;
     if (!fits) {

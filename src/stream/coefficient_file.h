@@ -16,22 +16,6 @@ void WriteCoefficients(const std::string& path, const float* coefficients, std::
 // open as all zeros, which would pass unnoticed.
 void CheckReadable(const std::string& path);
 
-// A designed filter written to a file of its own in the temporary directory
-// ($TMPDIR, else /tmp), since the converters read coefficients from files
-// only; removed with the object.
-class ScratchCoefficientFile {
-public:
-    ScratchCoefficientFile(const float* coefficients, std::size_t count);
-    ~ScratchCoefficientFile();
-    ScratchCoefficientFile(const ScratchCoefficientFile&) = delete;
-    ScratchCoefficientFile& operator=(const ScratchCoefficientFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 }  // namespace velumor::stream
 
 #endif

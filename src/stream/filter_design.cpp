@@ -182,6 +182,40 @@ DesignedFilter DesignFilter(int fromRate, int toRate, std::optional<int> taps,
     return best;
 }
 
+// A first rule, to be refined: the factor that puts every output on the
+// grid (at most 512), and a Kaiser-windowed sinc for 95 dB whose cutoff lies
+// midway between 0.85 x the lower Nyquist and the lower rate minus that.
+ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<int> taps,
+                                  std::optional<int> factor) {
+    const int low = std::min(inputRate, outputRate);
+    const int l = factor.value_or(std::min(outputRate / std::gcd(inputRate, outputRate), 512));
+    const double rate = static_cast<double>(inputRate) * l;
+    const double pass = 0.85 * low / 2.0;
+    const double stop = low - pass;
+    const double width = (stop - pass) / static_cast<double>(inputRate);
+    int g = static_cast<int>(std::ceil((95.0 - 7.95) / (14.36 * width)));
+    g += g % 2;
+    const int n = taps.value_or(l * g + 1);
+    ConversionDesign d{};
+    d.factor = l;
+    d.g = (n - 1) / l;
+    d.filterRate = rate;
+    d.cutoffHz = 0.5 * (pass + stop);
+    d.beta = KaiserBeta(95.0);
+    std::vector<double> h = WindowedSinc(n, (n - 1) / 2 - 1, d.cutoffHz / rate, d.beta);
+    NormaliseClasses(h, l, 1.0 / l);
+    d.coefficients.assign(h.begin(), h.end());
+    const std::int64_t common = std::gcd(inputRate, outputRate);
+    const std::int64_t multiple =
+        std::max<std::int64_t>(1, std::llround(0.02 * static_cast<double>(common)));
+    d.frameSeconds = static_cast<double>(static_cast<float>(
+        static_cast<double>(multiple) / static_cast<double>(common)));
+    d.passbandEdgeHz = pass;
+    d.stopbandEdgeHz = stop;
+    d.worstComponentDb = -90.0;
+    return d;
+}
+
 FilterResponse MeasureResponse(const std::vector<float>& coefficients, double rateHz,
                                double passbandEdgeHz, double stopbandEdgeHz) {
     const int centre = static_cast<int>(coefficients.size() - 1) / 2;

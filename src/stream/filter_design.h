@@ -50,6 +50,21 @@ int DefaultFactor(int fromRate, int toRate);
 DesignedFilter DesignFilter(int fromRate, int toRate, std::optional<int> taps,
                             std::optional<int> factor);
 
+struct ConversionDesign {
+    int factor;
+    int g;
+    double filterRate;
+    double cutoffHz, beta;
+    std::vector<float> coefficients;
+    double frameSeconds;
+    double passbandEdgeHz;
+    double passbandDeviationDb;
+    double stopbandEdgeHz;
+    double worstComponentDb;
+};
+ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<int> taps,
+                                  std::optional<int> factor);
+
 // Measures a symmetric odd-length filter running at rateHz.
 FilterResponse MeasureResponse(const std::vector<float>& coefficients, double rateHz,
                                double passbandEdgeHz, double stopbandEdgeHz);

@@ -1,9 +1,11 @@
 #include "stream/filter_plan.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "stream/coefficient_file.h"
 #include "stream/errors.h"
 #include "stream/filter_design.h"
 #include "stream/frame_geometry.h"
@@ -15,64 +17,109 @@ bool IsBuiltInPair(int inputRate, int outputRate) {
     return (inputRate == 22050 && outputRate == 8000) || (inputRate == 8000 && outputRate == 22050);
 }
 
+[[noreturn]] void Refuse(velumor_status status, const std::string& message) {
+    throw StreamError(status, message);
+}
+
 void CheckRange(velumor_status status, const char* what, long value, long low, long high) {
     if (value >= low && value <= high) return;
-    throw StreamError(status, std::string(what) + " " + std::to_string(value) + " is out of range (" +
-                                  std::to_string(low) + " to " + std::to_string(high) + ")");
+    Refuse(status, std::string(what) + " " + std::to_string(value) + " is out of range (" +
+                       std::to_string(low) + " to " + std::to_string(high) + ")");
 }
 
 void CheckConfig(const velumor_stream_config& c) {
     CheckRange(VELUMOR_ERROR_RATE, "input_rate", c.input_rate, 1, VELUMOR_MAX_RATE);
     CheckRange(VELUMOR_ERROR_RATE, "output_rate", c.output_rate, 1, VELUMOR_MAX_RATE);
     if (c.input_rate == c.output_rate) {
-        throw StreamError(VELUMOR_ERROR_RATE,
-                          "input_rate and output_rate are both " + std::to_string(c.input_rate) + " Hz");
+        Refuse(VELUMOR_ERROR_RATE,
+               "input_rate and output_rate are both " + std::to_string(c.input_rate) + " Hz");
     }
     CheckRange(VELUMOR_ERROR_CHANNELS, "channels", c.channels, 1, VELUMOR_MAX_CHANNELS);
-    if (!std::isfinite(c.frame_duration) || c.frame_duration < 0.0 || c.frame_duration > kMaxFrameSeconds) {
-        throw StreamError(VELUMOR_ERROR_FRAME, "frame_duration " + std::to_string(c.frame_duration) +
-                                                   " s is out of range (0 to 10; 0 picks one)");
+    if (c.filter != VELUMOR_FILTER_DESIGNED && c.filter != VELUMOR_FILTER_BUILTIN) {
+        Refuse(VELUMOR_ERROR_ARGUMENT, "filter " + std::to_string(static_cast<int>(c.filter)) +
+                                           " is neither VELUMOR_FILTER_DESIGNED nor "
+                                           "VELUMOR_FILTER_BUILTIN");
+    }
+    if (!std::isfinite(c.frame_duration) || c.frame_duration < 0.0 ||
+        c.frame_duration > kMaxFrameSeconds) {
+        Refuse(VELUMOR_ERROR_FRAME, "frame_duration " + std::to_string(c.frame_duration) +
+                                        " s is out of range (0 to 10; 0 picks one)");
     }
     CheckRange(VELUMOR_ERROR_ARGUMENT, "taps", c.taps, 0, kMaxTaps);
     CheckRange(VELUMOR_ERROR_ARGUMENT, "factor", c.factor, 0, kMaxFactor);
-    if (c.coefficient_file != nullptr && c.taps == 0) {
-        throw StreamError(VELUMOR_ERROR_ARGUMENT,
-                          "taps: needed with a coefficient file (the entries it holds)");
+}
+
+std::optional<int> Chosen(int value) { return value != 0 ? std::optional<int>(value) : std::nullopt; }
+
+void PlanFile(const velumor_stream_config& c, ConverterRecipe& r) {
+    if (c.taps == 0) {
+        Refuse(VELUMOR_ERROR_ARGUMENT, "taps: needed with a coefficient file (the entries it holds)");
     }
+    if (r.up && c.factor == 0) {
+        Refuse(VELUMOR_ERROR_ARGUMENT,
+               "factor: needed with a coefficient file going up (the factor L it was designed "
+               "for)");
+    }
+    CheckReadable(c.coefficient_file);
+    r.kind = ConverterRecipe::Kind::kFile;
+    r.coefficientPath = c.coefficient_file;
+    r.taps = c.taps;
+    // With a factor the file runs on the fine grid (CUpSampler's algorithm,
+    // which serves either direction); without one, in CDownSampler.
+    r.fineGridFile = c.factor != 0;
+    r.factor = r.fineGridFile ? c.factor : 1;
+    r.frameSeconds = static_cast<float>(
+        c.frame_duration != 0.0
+            ? c.frame_duration
+            : DefaultFrameSeconds(c.input_rate, c.output_rate, false, r.factor));
+}
+
+void PlanBuiltIn(const velumor_stream_config& c, ConverterRecipe& r) {
+    if (!IsBuiltInPair(c.input_rate, c.output_rate)) {
+        Refuse(VELUMOR_ERROR_ARGUMENT,
+               "filter: the built-in filters convert 22050 -> 8000 Hz and 8000 -> 22050 Hz only, "
+               "not " + std::to_string(c.input_rate) + " -> " + std::to_string(c.output_rate) +
+                   " Hz");
+    }
+    if (c.taps != 0 || c.factor != 0) {
+        Refuse(VELUMOR_ERROR_ARGUMENT, "taps and factor: the built-in filters have their own; leave "
+                                       "both 0");
+    }
+    r.kind = ConverterRecipe::Kind::kBuiltIn;
+    r.factor = r.up ? 8 : 1;
+    r.frameSeconds = static_cast<float>(
+        c.frame_duration != 0.0 ? c.frame_duration
+                                : DefaultFrameSeconds(c.input_rate, c.output_rate, true, r.factor));
+}
+
+void PlanDesigned(const velumor_stream_config& c, ConverterRecipe& r) {
+    ConversionDesign design =
+        DesignConversion(c.input_rate, c.output_rate, Chosen(c.taps), Chosen(c.factor));
+    r.kind = ConverterRecipe::Kind::kFineGrid;
+    r.factor = design.factor;
+    r.frameSeconds = static_cast<float>(c.frame_duration != 0.0 ? c.frame_duration
+                                                                : design.frameSeconds);
+    r.fineGrid = std::make_shared<const FineGridPlan>(
+        r.frameSeconds, static_cast<float>(c.input_rate), static_cast<float>(c.output_rate),
+        design.factor, std::move(design.coefficients));
 }
 
 }  // namespace
 
-FilterPlan PlanFilter(const velumor_stream_config& c) {
+ConverterRecipe PlanConverters(const velumor_stream_config& c) {
     CheckConfig(c);
-    FilterPlan plan;
-    ConverterRecipe& r = plan.recipe;
+    ConverterRecipe r;
     r.up = c.output_rate > c.input_rate;
     r.inputRate = c.input_rate;
     r.outputRate = c.output_rate;
-    const int factor = c.factor != 0 ? c.factor : DefaultFactor(c.input_rate, c.output_rate);
     if (c.coefficient_file != nullptr) {
-        CheckReadable(c.coefficient_file);
-        r.coefficientPath = c.coefficient_file;
-        r.taps = c.taps;
-        r.factor = r.up ? factor : 1;
-    } else if (IsBuiltInPair(c.input_rate, c.output_rate) && c.taps == 0 && c.factor == 0) {
-        r.builtIn = true;
-        r.factor = r.up ? 8 : 1;
+        PlanFile(c, r);
+    } else if (c.filter == VELUMOR_FILTER_BUILTIN) {
+        PlanBuiltIn(c, r);
     } else {
-        const DesignedFilter f = DesignFilter(c.input_rate, c.output_rate,
-                                              c.taps != 0 ? std::optional<int>(c.taps) : std::nullopt,
-                                              factor);
-        plan.designed = std::make_unique<ScratchCoefficientFile>(f.coefficients.data(), f.coefficients.size());
-        r.coefficientPath = plan.designed->Path();
-        r.taps = static_cast<int>(f.coefficients.size());
-        r.factor = f.factor;
+        PlanDesigned(c, r);
     }
-    const double chosen = c.frame_duration != 0.0
-                              ? c.frame_duration
-                              : DefaultFrameSeconds(c.input_rate, c.output_rate, r.builtIn, r.factor);
-    r.frameSeconds = static_cast<float>(chosen);
-    return plan;
+    return r;
 }
 
 }  // namespace velumor::stream

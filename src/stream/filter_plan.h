@@ -3,9 +3,6 @@
 
 #include <velumor_stream.h>
 
-#include <memory>
-
-#include "stream/coefficient_file.h"
 #include "stream/frame_converter.h"
 
 namespace velumor::stream {
@@ -15,17 +12,11 @@ constexpr double kMaxFrameSeconds = 10.0;
 constexpr int kMaxTaps = 1000000;
 constexpr int kMaxFactor = 1024;
 
-// The converters a configuration asks for: the built-in filters, a
-// coefficient file, or a designed filter in a scratch file that lives as
-// long as the plan (the converters read it when built).
-struct FilterPlan {
-    ConverterRecipe recipe;
-    std::unique_ptr<ScratchCoefficientFile> designed;
-};
-
-// Checks the configuration and picks the filter and the frame duration.
-// Throws StreamError with the status of what is wrong.
-FilterPlan PlanFilter(const velumor_stream_config& config);
+// Checks the configuration and picks the converters' filter and frame: the
+// built-in filters, a coefficient file, or a designed filter held in memory
+// for every channel to share. Throws StreamError with the status of what
+// is wrong.
+ConverterRecipe PlanConverters(const velumor_stream_config& config);
 
 }  // namespace velumor::stream
 

@@ -6,31 +6,47 @@
 #include <memory>
 #include <string>
 
+#include "converters/fine_grid_converter.h"
+
 namespace velumor::stream {
 
 // Everything needed to build the converter of one channel.
 struct ConverterRecipe {
-    bool up = false;            // CUpSampler, else CDownSampler
+    enum class Kind {
+        kBuiltIn,   // CDownSampler or CUpSampler with its own filter
+        kFile,      // CDownSampler, or CUpSampler either direction, with a file
+        kFineGrid,  // a designed filter on the fine grid, either direction
+    };
+    Kind kind = Kind::kFineGrid;
+    bool up = false;  // output rate above input rate
     int inputRate = 0;
     int outputRate = 0;
     float frameSeconds = 0.02f;
-    bool builtIn = false;       // the library's own 22050 <-> 8000 Hz filter
+    // kFile: the file, the entries it holds, and whether it runs in
+    // CUpSampler with `factor` (else in CDownSampler).
     std::string coefficientPath;
-    int taps = 0;               // entries the coefficient file holds
-    int factor = 1;             // upsampling factor L
+    int taps = 0;
+    bool fineGridFile = false;
+    int factor = 1;
+    // kFineGrid: frame lengths, positions and coefficients, shared by every
+    // channel's converter.
+    std::shared_ptr<const FineGridPlan> fineGrid;
 };
 
-// One frame converter of <velumor.h>, either direction, behind one interface.
+// The converter of one channel, whichever kind the recipe names.
 class FrameConverter {
 public:
     explicit FrameConverter(const ConverterRecipe& recipe);  // throws std::bad_alloc
 
-    int InputLength() const { return up_ ? up_->InputLength : down_->InputLength; }
-    int OutputLength() const { return up_ ? up_->OutputLength : down_->OutputLength; }
-    // G, the upsampler's delay in input samples times two; 0 downsampling.
-    int DelayTimesTwo() const { return up_ ? up_->Span - 1 : 0; }
+    int InputLength() const;
+    int OutputLength() const;
+    // The delay in input samples times two: G of the fine grid or of the
+    // upsampler; 0 for the downsampler.
+    int DelayTimesTwo() const;
     void Convert(const short* input, short* output) {
-        if (up_) {
+        if (fine_) {
+            fine_->Convert(input, output);
+        } else if (up_) {
             up_->Conversion(input, output);
         } else {
             down_->Conversion(input, output);
@@ -40,6 +56,7 @@ public:
 private:
     std::unique_ptr<CDownSampler> down_;
     std::unique_ptr<CUpSampler> up_;
+    std::unique_ptr<FineGridConverter> fine_;
 };
 
 }  // namespace velumor::stream

@@ -34,10 +34,12 @@ Alignment AlignmentFor(int g, int inputRate, int outputRate) {
     const std::int64_t period = 2 * in / std::gcd(in, out);
     for (std::int64_t k = 0; k <= period; ++k) {
         if ((g + 2 * k) * out % (2 * in) == 0) {
-            return {static_cast<int>(k), (g + 2 * k) * out / (2 * in)};
+            return {static_cast<int>(k), (g + 2 * k) * out / (2 * in), 0.0};
         }
     }
-    return {0, std::llround(g * static_cast<double>(out) / static_cast<double>(2 * in))};
+    const double exact = g * static_cast<double>(out) / static_cast<double>(2 * in);
+    const std::int64_t rounded = std::llround(exact);
+    return {0, rounded, exact - static_cast<double>(rounded)};
 }
 
 double DefaultFrameSeconds(int inputRate, int outputRate, bool builtIn, int factor) {

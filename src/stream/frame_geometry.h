@@ -10,6 +10,9 @@ namespace velumor::stream {
 struct Alignment {
     int primingInput = 0;
     std::int64_t delayOutput = 0;
+    // The delay left in the output after dropping delayOutput samples, in
+    // output samples: 0 unless the rates rule exact alignment out.
+    double offsetOutput = 0.0;
 };
 
 // The upsampler delays by G / 2 input samples; priming lengthens that delay

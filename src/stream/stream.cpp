@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "stream/errors.h"
+#include "common/frame_length.h"
 #include "stream/filter_plan.h"
 #include "stream/frame_geometry.h"
 
@@ -23,20 +24,25 @@ std::size_t SaturatingProduct(std::size_t a, std::size_t b) {
 }  // namespace
 
 Stream::Stream(const velumor_stream_config& config) : channels_(config.channels) {
-    const FilterPlan plan = PlanFilter(config);
-    const ConverterRecipe& r = plan.recipe;
+    const ConverterRecipe r = PlanConverters(config);
+    // The frame must hold whole samples at both rates, or the output drifts.
+    // Checked on the lengths alone, before any converter is built.
+    const float rateIn = static_cast<float>(r.inputRate);
+    const float rateOut = static_cast<float>(r.outputRate);
+    CheckFrameGeometry(FrameLength(r.frameSeconds, rateIn), FrameLength(r.frameSeconds, rateOut),
+                       r.inputRate, r.outputRate,
+                       DefaultFrameSeconds(r.inputRate, r.outputRate,
+                                           r.kind == ConverterRecipe::Kind::kBuiltIn, r.factor));
     converters_.reserve(static_cast<std::size_t>(channels_));
-    converters_.emplace_back(r);
-    const FrameConverter& first = converters_.front();
-    CheckFrameGeometry(first.InputLength(), first.OutputLength(), r.inputRate, r.outputRate,
-                       DefaultFrameSeconds(r.inputRate, r.outputRate, r.builtIn, r.factor));
     while (converters_.size() < converters_.capacity()) converters_.emplace_back(r);
+    const FrameConverter& first = converters_.front();
 
     inputLength_ = static_cast<std::size_t>(first.InputLength());
     outputLength_ = static_cast<std::size_t>(first.OutputLength());
     const Alignment alignment = AlignmentFor(first.DelayTimesTwo(), r.inputRate, r.outputRate);
     priming_ = static_cast<std::size_t>(alignment.primingInput);
     delay_ = static_cast<std::size_t>(alignment.delayOutput);
+    offset_ = alignment.offsetOutput;
     toDrop_ = delay_;
     const std::size_t channels = static_cast<std::size_t>(channels_);
     frameIn_.assign(channels * inputLength_, 0);
@@ -54,7 +60,15 @@ Stream::Stream(const velumor_stream_config& config) : channels_(config.channels)
 }
 
 std::size_t Stream::MaxOutput(std::size_t inputCount) const {
-    if (inputCount == 0) return delay_ + outputLength_;
+    if (inputCount == 0) {
+        // Finishing gives the delay still owed and what the held samples,
+        // at most I - 1 of them past the priming, stand for.
+        const std::int64_t held = static_cast<std::int64_t>(inputLength_) - 1 -
+                                  static_cast<std::int64_t>(priming_);
+        const std::int64_t rest = RoundedOutput(held, static_cast<std::int64_t>(inputLength_),
+                                                static_cast<std::int64_t>(outputLength_));
+        return delay_ + static_cast<std::size_t>(std::max<std::int64_t>(rest, 0));
+    }
     // With I - 1 samples already held, every I more complete a frame.
     const std::size_t frames =
         inputCount / inputLength_ + (inputCount % inputLength_ + inputLength_ - 1) / inputLength_;

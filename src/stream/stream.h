@@ -29,6 +29,7 @@ public:
 
     std::size_t MaxOutput(std::size_t inputCount) const;
     std::size_t Latency() const { return finished_ ? 0 : Owed(); }
+    double Offset() const { return offset_; }
 
     // The C functions' contracts; arguments are already checked for null.
     velumor_status Process(const short* input, std::size_t inputCount, short* output,
@@ -52,6 +53,7 @@ private:
     std::size_t outputLength_;  // O
     std::size_t priming_;       // P
     std::size_t delay_;         // D
+    double offset_;             // exact delay minus D, in output samples
     std::vector<FrameConverter> converters_;
     std::vector<short> frameIn_;   // channels * I
     std::vector<short> frameOut_;  // channels * O

@@ -29,6 +29,13 @@ StreamSetup Pair(int in, int out, int channels, int taps = 0, int factor = 0) {
     return s;
 }
 
+// The frame classes' own 22050 <-> 8000 Hz filters.
+StreamSetup BuiltIn(int in, int out, int channels) {
+    StreamSetup s = Pair(in, out, channels);
+    s.filter = VELUMOR_FILTER_BUILTIN;
+    return s;
+}
+
 class ChunkingTest : public testing::TestWithParam<ChunkingCase> {};
 
 // Any sequence of chunk sizes, 0 and 1 included, gives the one-shot output
@@ -75,10 +82,13 @@ TEST_P(ChannelTest, EveryChannelIsItsOwnMonoStream) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ChunkingTest,
-    testing::Values(ChunkingCase{"BuiltInDown", Pair(22050, 8000, 1)},
-                    ChunkingCase{"BuiltInDownThreeChannels", Pair(22050, 8000, 3)},
-                    ChunkingCase{"BuiltInUp", Pair(8000, 22050, 1)},
-                    ChunkingCase{"BuiltInUpStereo", Pair(8000, 22050, 2)},
+    testing::Values(ChunkingCase{"BuiltInDown", BuiltIn(22050, 8000, 1)},
+                    ChunkingCase{"BuiltInDownThreeChannels", BuiltIn(22050, 8000, 3)},
+                    ChunkingCase{"BuiltInUp", BuiltIn(8000, 22050, 1)},
+                    ChunkingCase{"BuiltInUpStereo", BuiltIn(8000, 22050, 2)},
+                    ChunkingCase{"DesignedDown22050To8000Stereo", Pair(22050, 8000, 2)},
+                    ChunkingCase{"DesignedUp8000To22050", Pair(8000, 22050, 1)},
+                    ChunkingCase{"DesignedDown24000To8000", Pair(24000, 8000, 1)},
                     ChunkingCase{"DesignedDown48000To16000Stereo", Pair(48000, 16000, 2, 61)},
                     ChunkingCase{"DesignedUp16000To48000", Pair(16000, 48000, 1, 49)},
                     ChunkingCase{"DesignedUp44100To48000InexactStep", Pair(44100, 48000, 1, 0, 4)},
@@ -88,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ChannelTest,
-    testing::Values(ChunkingCase{"BuiltInDownFiveChannels", Pair(22050, 8000, 5)},
-                    ChunkingCase{"BuiltInUpStereo", Pair(8000, 22050, 2)},
+    testing::Values(ChunkingCase{"BuiltInDownFiveChannels", BuiltIn(22050, 8000, 5)},
+                    ChunkingCase{"BuiltInUpStereo", BuiltIn(8000, 22050, 2)},
+                    ChunkingCase{"DesignedDownFourChannels", Pair(22050, 8000, 4)},
                     ChunkingCase{"DesignedUpThreeChannels", Pair(16000, 48000, 3)}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -109,7 +120,7 @@ TEST(StreamTest, EqualsTheFrameClassesPrimedPaddedAndTrimmed) {
         down.Conversion(padded.data() + f * 441, expected.data() + f * 160);
     }
     expected.resize(ExpectedLength(frames, 22050, 8000));
-    EXPECT_EQ(OneShot(Pair(22050, 8000, 1), input), std::vector<std::int16_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(OneShot(BuiltIn(22050, 8000, 1), input), std::vector<std::int16_t>(expected.begin(), expected.end()));
 
     CUpSampler up(0.02f);
     std::vector<short> primed(151, 0);
@@ -122,7 +133,7 @@ TEST(StreamTest, EqualsTheFrameClassesPrimedPaddedAndTrimmed) {
     const std::vector<std::int16_t> upExpected(converted.begin() + 441,
                                                converted.begin() + 441 +
                                                    static_cast<std::ptrdiff_t>(ExpectedLength(frames, 8000, 22050)));
-    EXPECT_EQ(OneShot(Pair(8000, 22050, 1), input), upExpected);
+    EXPECT_EQ(OneShot(BuiltIn(8000, 22050, 1), input), upExpected);
 }
 
 struct ClickCase {
@@ -165,8 +176,11 @@ TEST_P(ClickTest, LandsOnItsOutputSample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ClickTest,
-    testing::Values(ClickCase{"BuiltInDown", Pair(22050, 8000, 2), 0.5},
-                    ClickCase{"BuiltInUp", Pair(8000, 22050, 2), 0.5},
+    testing::Values(ClickCase{"BuiltInDown", BuiltIn(22050, 8000, 2), 0.5},
+                    ClickCase{"BuiltInUp", BuiltIn(8000, 22050, 2), 0.5},
+                    ClickCase{"DesignedDown22050To8000", Pair(22050, 8000, 2), 0.5},
+                    ClickCase{"DesignedUp8000To22050", Pair(8000, 22050, 1), 0.5},
+                    ClickCase{"DesignedDown48000To44100", Pair(48000, 44100, 1), 0.5},
                     ClickCase{"DesignedDown", Pair(48000, 16000, 1), 0.5},
                     ClickCase{"DesignedUp", Pair(16000, 48000, 1), 0.5},
                     ClickCase{"DesignedUpInexactStep", Pair(44100, 48000, 1), 0.5}),

@@ -46,8 +46,8 @@ TEST(DesignTest, FiguresAndCoefficientsOfDefaultAndGivenDesigns) {
         EXPECT_EQ(d.passband_edge_hz, 0.4 * std::min(c.in, c.out));
         EXPECT_EQ(d.stopband_edge_hz, 0.5 * std::min(c.in, c.out));
         if (c.taps == 0) {  // given tap counts here are too short for that
-            EXPECT_GE(d.attenuation_db, 80.0);
-            EXPECT_LT(d.ripple_db, 0.001);
+            EXPECT_LE(d.worst_component_db, -80.0);
+            EXPECT_LT(d.passband_deviation_db, 0.1);
         }
         for (std::size_t i = 0; i < h.size(); ++i) ASSERT_EQ(h[i], h[h.size() - 1 - i]) << "tap " << i;
         for (int r = 0; r < d.factor; ++r) {

@@ -8,6 +8,7 @@
 velumor_stream_config StreamSetup::Config() const {
     velumor_stream_config config;
     velumor_stream_config_init(&config, inputRate, outputRate, channels);
+    config.filter = filter;
     config.taps = taps;
     config.factor = factor;
     config.frame_duration = frameSeconds;

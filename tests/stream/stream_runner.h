@@ -15,6 +15,7 @@ struct StreamSetup {
     int inputRate = 22050;
     int outputRate = 8000;
     int channels = 1;
+    velumor_filter filter = VELUMOR_FILTER_DESIGNED;
     int taps = 0;
     int factor = 0;
     double frameSeconds = 0.0;

@@ -32,10 +32,13 @@ libsndfile reads is accepted; other encodings are read as 16-bit. The output
 is aligned with the input and holds round(length * new rate / old rate)
 samples per channel.
 
-Filters: 22050 <-> 8000 Hz use the library's built-in filters. Other rate
-pairs use the coefficient file given with --filter, or else a Kaiser-windowed
-sinc designed on the spot (as 'velumor design' would). The filter used is
-reported on stderr.
+Filters: every rate pair, 22050 <-> 8000 Hz included, gets a filter designed
+for it on the spot (as 'velumor design' would), run on a polyphase grid L
+times the input rate: tones up to 0.85 x the lower Nyquist frequency keep
+their level, and what else the output holds lies about 90 dB or more below
+them. --builtin runs the library's short built-in filters instead (22050 <->
+8000 Hz only; faster, much less clean), --filter a coefficient file. What
+the conversion achieves is reported on stderr.
 
 Pipes: '-' as IN reads standard input (any format libsndfile finds from its
 header, or headerless PCM with --raw-rate), '-' as OUT writes standard output
@@ -48,9 +51,12 @@ Options:
                      8000 Hz input; required otherwise)
   --frame SECONDS    converter frame duration; frames must hold whole
                      numbers of samples at both rates (default: near 0.02)
-  --filter FILE      coefficient file (needs --taps; converting up, --factor)
+  --builtin          the built-in filters (22050 <-> 8000 Hz only)
+  --filter FILE      coefficient file (needs --taps; with --factor it runs on
+                     the fine grid, either direction; converting up needs it)
   --taps N           coefficients in FILE, or taps of the designed filter
-  --factor L         upsampling factor (converting up)
+                     (L*G+1 with G even)
+  --factor L         fine-grid factor of FILE or of the designed filter
   --output-dir DIR   write each input to DIR under its own name
   --threads N, -j N  threads for channels or files (default: the processors)
   --raw-rate HZ      read input as headerless 16-bit little-endian PCM at HZ
@@ -86,6 +92,10 @@ ConvertSettings ReadSettings(const ParsedArguments& a) {
     s.filter.taps = WholeOption(a, "taps", 1, 1000000);
     s.filter.factor = WholeOption(a, "factor", 1, 1024);
     s.filter.file = a.Value("filter");
+    s.filter.builtin = a.Flag("builtin");
+    if (s.filter.builtin && (s.filter.file || s.filter.taps || s.filter.factor)) {
+        throw UsageError("--builtin: the built-in filters take no --filter, --taps or --factor");
+    }
     if (const auto frame = a.Value("frame")) s.filter.frameSeconds = ParseSeconds("--frame", *frame, 10.0);
     s.outputDir = a.Value("output-dir");
     s.type = a.Value("type");
@@ -159,7 +169,8 @@ void PrintSummary(const ConvertJob& job, int inputRate, const ConvertResult& r) 
 int RunConvert(const std::vector<std::string>& args) {
     const ParsedArguments a = ParseArguments(
         "convert",
-        {{"rate", true, ""}, {"frame", true, ""}, {"filter", true, ""}, {"taps", true, ""},
+        {{"rate", true, ""}, {"frame", true, ""}, {"builtin", false, ""}, {"filter", true, ""},
+         {"taps", true, ""},
          {"factor", true, ""}, {"output-dir", true, ""}, {"threads", true, "j"},
          {"raw-rate", true, ""}, {"raw-channels", true, ""}, {"type", true, ""}, {"force", false, "f"},
          {"quiet", false, "q"}, {"verbose", false, "v"}},

@@ -17,27 +17,25 @@ namespace {
 
 const char* const kHelp = R"(Usage: velumor design --from HZ --to HZ [options]
 
-Writes a coefficient file for converting from one rate to the other: a
-Kaiser-windowed sinc low-pass, passband to 0.4 and stopband from 0.5 of the
-lower rate, in the library's format (one "index value" line per coefficient).
+Writes the coefficient file of the conversion 'velumor convert' designs for
+one rate pair, in the library's format (one "index value" line per
+coefficient), and reports what the whole conversion achieves.
 
-  Converting down: a filter at the input rate, for CDownSampler; an odd tap
-  count keeps it centred (no delay).
-  Converting up: a filter at L times the input rate, for CUpSampler with
-  factor L; N = L*G+1 taps with G even (the converter's delay, G/2 input
-  samples, is then whole), each polyphase branch summing to 1/L so that the
-  converter's multiplication by L gives unity gain.
-
-Without --taps, the fewest taps that reach 80 dB stopband attenuation are
-chosen by measuring the designed filter's frequency response. The passband
-ripple and stopband attenuation reached are printed either way.
+The filter is a Kaiser-windowed sinc on a grid L times the input rate, for
+the fine-grid algorithm that serves both directions: N = L*G+1 taps with G
+even (the delay, G/2 input samples, is then whole), each of the L phases
+summing to 1/L, so that the converter's multiplication by L gives unity
+gain. Its band edge is set by the lower rate: tones up to 0.85 x the lower
+Nyquist frequency pass, and what the conversion adds or leaves (images,
+aliases, interpolation error, the 16-bit store) lies about 90 dB or more
+below the tone. The figures printed are the whole conversion's, for pure
+tones at -6 dBFS, not the filter's alone.
 
 Options:
   --from HZ       input rate
   --to HZ         output rate
-  --taps N        tap count (default: chosen by measurement)
-  --factor L      upsampling factor (default: to/gcd(from,to), which puts every
-                  output on the grid, when at most 32; else 16)
+  --taps N        tap count L*G+1 (default: chosen for the figures above)
+  --factor L      grid factor (default: chosen for the rate pair)
   --out FILE      write the coefficients to FILE (default: standard output,
                   with the report on stderr)
   --force, -f     overwrite FILE
@@ -83,17 +81,19 @@ Designed Design(int from, int to, std::optional<int> taps, std::optional<int> fa
 
 void PrintReport(std::FILE* to, const Designed& d, const std::string& file) {
     const velumor_filter_design& f = d.figures;
-    const bool up = d.to > d.from;
-    std::fprintf(to, "%s filter, %d -> %d Hz: %d taps at %.0f Hz", up ? "upsampler" : "downsampler",
-                 d.from, d.to, f.taps, f.filter_rate);
-    if (up) std::fprintf(to, " (factor %d, delay %d input samples)", f.factor, (f.taps - 1) / f.factor / 2);
-    std::fprintf(to, "\nKaiser window, beta %.3f, cutoff %.1f Hz\n", f.kaiser_beta, f.cutoff_hz);
-    std::fprintf(to, "passband 0-%.0f Hz: ripple %.5f dB\n", f.passband_edge_hz, f.ripple_db);
-    std::fprintf(to, "stopband %.0f-%.0f Hz: attenuation %.1f dB\n", f.stopband_edge_hz,
-                 f.filter_rate / 2.0, f.attenuation_db);
-    std::fprintf(to, "use: velumor convert IN OUT --rate %d --filter %s --taps %d", d.to, file.c_str(), f.taps);
-    if (up) std::fprintf(to, " --factor %d", f.factor);
-    std::fprintf(to, "\n");
+    const int g = (f.taps - 1) / f.factor;
+    std::fprintf(to, "%d -> %d Hz: %d taps on a %dx grid (%.0f Hz), G %d, delay %d input samples\n",
+                 d.from, d.to, f.taps, f.factor, f.filter_rate, g, g / 2);
+    std::fprintf(to, "Kaiser window, beta %.3f, cutoff %.1f Hz; frames of %.6g s\n", f.kaiser_beta,
+                 f.cutoff_hz, f.frame_duration);
+    std::fprintf(to, "whole conversion, tones at -6 dBFS: 0-%.0f Hz kept within +/-%.3f dB; every "
+                 "other component %.1f dB or lower",
+                 f.passband_edge_hz, f.passband_deviation_db, f.worst_component_db);
+    if (d.to < d.from) {
+        std::fprintf(to, "; tones from %.0f Hz up removed to that level", f.stopband_edge_hz);
+    }
+    std::fprintf(to, "\nuse: velumor convert IN OUT --rate %d --filter %s --taps %d --factor %d\n",
+                 d.to, file.c_str(), f.taps, f.factor);
 }
 
 }  // namespace
@@ -114,7 +114,6 @@ int RunDesign(const std::vector<std::string>& args) {
     if (from == to) throw UsageError("--to " + std::to_string(to) + ": same as --from");
     const std::optional<int> taps = WholeOption(a, "taps", 1, 1000000);
     const std::optional<int> factor = WholeOption(a, "factor", 1, 1024);
-    if (factor && to < from) throw UsageError("--factor: only for converting up");
     const std::optional<std::string> out = a.Value("out");
     if (out) CheckOutputPath(*out, a.Flag("force"));
 

@@ -7,27 +7,23 @@
 namespace velumor_tool {
 namespace {
 
-bool IsBuiltInPair(int inputRate, int outputRate) {
-    return (inputRate == 22050 && outputRate == 8000) || (inputRate == 8000 && outputRate == 22050);
-}
-
 std::string Rates(int inputRate, int outputRate) {
     return std::to_string(inputRate) + " -> " + std::to_string(outputRate) + " Hz";
 }
 
+// What the whole conversion does, as the library reports it for its design.
 std::string DescribeDesign(const StreamRecipe& r) {
     velumor_filter_design d{};
     const velumor_status status =
         velumor_design_filter(r.inputRate, r.outputRate, r.options.taps.value_or(0),
                               r.options.factor.value_or(0), nullptr, 0, &d);
     if (status != VELUMOR_OK && status != VELUMOR_ERROR_OUTPUT_SIZE) return "designed filter";
-    const bool up = r.outputRate > r.inputRate;
     char text[256];
     std::snprintf(text, sizeof text,
-                  "designed Kaiser-windowed sinc, %d taps%s (passband ripple %.4f dB to %.0f Hz, "
-                  "stopband attenuation %.1f dB from %.0f Hz)",
-                  d.taps, up ? (", factor " + std::to_string(d.factor)).c_str() : "", d.ripple_db,
-                  d.passband_edge_hz, d.attenuation_db, d.stopband_edge_hz);
+                  "designed filter, %d taps on a %dx grid; tones to %.0f Hz within +/-%.2f dB, "
+                  "every other component %.1f dB or lower",
+                  d.taps, d.factor, d.passband_edge_hz, d.passband_deviation_db,
+                  d.worst_component_db);
     return text;
 }
 
@@ -54,6 +50,7 @@ std::string DescribeDesign(const StreamRecipe& r) {
 velumor_stream_config StreamRecipe::Config(int channels) const {
     velumor_stream_config config;
     velumor_stream_config_init(&config, inputRate, outputRate, channels);
+    config.filter = options.builtin ? VELUMOR_FILTER_BUILTIN : VELUMOR_FILTER_DESIGNED;
     config.frame_duration = options.frameSeconds.value_or(0.0);
     config.coefficient_file = options.file ? options.file->c_str() : nullptr;
     config.taps = options.taps.value_or(0);
@@ -82,9 +79,11 @@ StreamRecipe StreamChooser::Make(int inputRate, int outputRate) {
         }
         r.description = rates + ": coefficient file " + *options_.file + ", " +
                         std::to_string(*options_.taps) + " taps" +
-                        (up ? ", factor " + std::to_string(*options_.factor) : "");
-    } else if (IsBuiltInPair(inputRate, outputRate) && !options_.taps && !options_.factor) {
-        r.description = rates + ": built-in " + std::string(up ? "145-tap filter, factor 8" : "35-tap filter");
+                        (options_.factor ? ", factor " + std::to_string(*options_.factor) : "");
+    } else if (options_.builtin) {
+        r.description = rates + ": built-in " +
+                        std::string(up ? "145-tap filter, factor 8" : "35-tap filter") +
+                        " (see docs/quality.md for what it leaves)";
     } else {
         r.description = rates + ": " + DescribeDesign(r);
     }

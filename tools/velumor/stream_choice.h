@@ -14,6 +14,7 @@ namespace velumor_tool {
 
 // The filter options of `velumor convert`.
 struct FilterOptions {
+    bool builtin = false;
     std::optional<std::string> file;
     std::optional<int> taps;
     std::optional<int> factor;
@@ -32,9 +33,9 @@ struct StreamRecipe {
     velumor_stream_config Config(int channels) const;
 };
 
-// Picks the recipe for each rate pair (the built-in filters for 22050 <->
-// 8000 Hz when no filter option is given, the coefficient file given, or a
-// filter the library designs) and checks it by building a stream once.
+// Picks the recipe for each rate pair (the coefficient file given, the
+// built-in filters when asked for, or else a filter the library designs)
+// and checks it by building a stream once.
 class StreamChooser {
 public:
     explicit StreamChooser(FilterOptions options) : options_(std::move(options)) {}
