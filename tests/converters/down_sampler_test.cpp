@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "converters/builtin_filters.h"
+#include "converters/converter_builder.h"
 #include "support/converter_test_support.h"
 #include "support/temp_file.h"
 #include "velumor.h"
@@ -70,8 +71,9 @@ TEST(DownSamplerTest, NoTapsGiveZerosAfterTheFirstSample) {
 }
 
 TEST(DownSamplerTest, OneOutputSampleIsTheFirstInput) {
-    TempFile file(CoefficientText(BuiltInDownFilter()));
-    CDownSampler down(0.02f, 22050.0f, 50.0f, 35, file.path());
+    const std::vector<float> filter = BuiltInDownFilter();
+    const auto made = velumor::MakeDownSampler(0.02f, 22050.0f, 50.0f, filter.data(), 35);
+    CDownSampler& down = *made;
     ASSERT_EQ(down.OutputLength, 1);
     std::vector<short> input = SteadyFrame(down, 300);
     input[0] = -77;
@@ -139,8 +141,8 @@ TEST_P(LastWindowTest, ReadsZerosPastTheFrame) {
     const ReachCase c = GetParam();
     std::vector<float> taps(std::size_t(c.taps));
     for (std::size_t k = 0; k < taps.size(); ++k) taps[k] = 0.05f + 0.01f * float(k % 7);
-    TempFile file(CoefficientText(taps));
-    CDownSampler down(0.02f, c.inputRate, c.outputRate, c.taps, file.path());
+    const auto made = velumor::MakeDownSampler(0.02f, c.inputRate, c.outputRate, taps.data(), c.taps);
+    CDownSampler& down = *made;
     const int h = c.taps / 2;
     std::vector<float> history(std::size_t(h), 0.0f);
     for (int frame = 0; frame < 3; ++frame) {

@@ -1,35 +1,25 @@
 #include "coefficient_text.h"
 
 #include <unistd.h>
-#include <velumor_stream.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 #include "errors.h"
 
 namespace velumor_tool {
 
 std::string CoefficientText(const float* coefficients, std::size_t count) {
-    // The library writes files only: through a scratch file, read back.
-    const char* directory = std::getenv("TMPDIR");
-    std::string pattern = std::string(directory != nullptr && *directory ? directory : "/tmp") +
-                          "/velumor-coefficients.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) throw IoError(pattern + ": cannot create: " + std::strerror(errno));
-    close(fd);
-    const velumor_status status = velumor_write_coefficients(name.data(), coefficients, count);
-    std::stringstream text;
-    text << std::ifstream(name.data()).rdbuf();
-    unlink(name.data());
-    if (status != VELUMOR_OK) throw IoError(velumor_error_message());
-    return text.str();
+    // One "index value" line each; 9 significant digits read back as the
+    // same float, as velumor_write_coefficients() writes them.
+    std::string text;
+    char line[64];
+    for (std::size_t i = 0; i < count; ++i) {
+        const int n = std::snprintf(line, sizeof line, "%zu %.9g\n", i, static_cast<double>(coefficients[i]));
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 void WriteAll(int fd, const std::string& text, const std::string& name) {

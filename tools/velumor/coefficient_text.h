@@ -7,7 +7,7 @@
 namespace velumor_tool {
 
 // The coefficient file the stream library writes for these coefficients
-// (velumor_write_coefficients), as text. Throws IoError.
+// (velumor_write_coefficients), as text.
 std::string CoefficientText(const float* coefficients, std::size_t count);
 
 // Writes the text to a file descriptor; throws IoError naming `name`.
