@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <velumor.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "stream_runner.h"
+#include "support/temp_file.h"
 
 namespace {
 
@@ -185,5 +187,47 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"DesignedUp", Pair(16000, 48000, 1), 0.5},
                     ClickCase{"DesignedUpInexactStep", Pair(44100, 48000, 1), 0.5}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Designed and built-in streams are aligned exactly; a coefficient file
+// whose G is odd delays by a half input sample that no priming makes whole
+// at 8000 -> 22050 Hz: the stream says by how much its output is late, and
+// a click lands there.
+TEST(OffsetTest, IsZeroWhenAlignedAndTellsWhatAnOddDelayLeaves) {
+    for (const StreamSetup& aligned : {Pair(8000, 22050, 1), BuiltIn(8000, 22050, 1), Pair(48000, 44100, 1)}) {
+        TestStream stream(aligned);
+        EXPECT_EQ(velumor_stream_offset(stream.get()), 0.0);
+    }
+    // 137 = 8 * 17 + 1 taps: a Hann-windowed sinc for the 64 kHz grid,
+    // each of the 8 phases scaled to sum to 1/8.
+    std::vector<double> h(137);
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const double x = static_cast<double>(i) - 68.0;
+        const double sinc = x == 0.0 ? 1.0 : std::sin(M_PI * x / 16.0) / (M_PI * x / 16.0);
+        h[i] = sinc * (0.5 + 0.5 * std::cos(M_PI * x / 69.0));
+    }
+    std::string text;
+    for (int phase = 0; phase < 8; ++phase) {
+        double sum = 0.0;
+        for (std::size_t i = static_cast<std::size_t>(phase); i < h.size(); i += 8) sum += h[i];
+        for (std::size_t i = static_cast<std::size_t>(phase); i < h.size(); i += 8) h[i] /= 8.0 * sum;
+    }
+    for (std::size_t i = 0; i < h.size(); ++i) text += std::to_string(i) + " " + std::to_string(h[i]) + "\n";
+    const TempFile file(text);
+    StreamSetup odd = Pair(8000, 22050, 1, 137, 8);
+    odd.coefficientFile = file.path();
+    TestStream stream(odd);
+    // 8.5 input samples are 23.428 output samples, of which 23 are taken out.
+    const double offset = velumor_stream_offset(stream.get());
+    EXPECT_NEAR(offset, 8.5 * 22050.0 / 8000.0 - 23.0, 1e-9);
+
+    std::vector<std::int16_t> input(8000, 0);
+    input[3001] = 20000;
+    const std::vector<std::int16_t> out = OneShot(odd, input);
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (std::abs(out[i]) > std::abs(out[peak])) peak = i;
+    }
+    EXPECT_NEAR(static_cast<double>(peak), 3001.0 * 22050.0 / 8000.0 + offset, 0.5);
+}
 
 }  // namespace
