@@ -28,7 +28,7 @@ constexpr DecodeTable kALawSamples = MakeDecodeTable<ALawSample>();
 // block aliases nothing, so the loop vectorises even though codes may be the
 // samples' own buffer; that stays safe, as block k's codes land on samples
 // of blocks k / 2 and before, all read by then.
-constexpr std::size_t kEncodeBlock = 256;
+constexpr std::size_t kEncodeBlock = 1024;
 
 template <std::uint8_t (*Code)(std::int16_t)>
 void Encode(const std::int16_t* samples, std::size_t count, std::uint8_t* codes) {
