@@ -54,6 +54,7 @@ public:
     CodecInput(py::handle object, const char* argument, Element wanted) {
         Py_buffer& view = buffer_.view;
         const char* expected = wanted == Element::Int16 ? "int16 samples" : "uint8 codes";
+        const char* order = wanted == Element::Int16 ? " in native byte order" : "";
         if (PyObject_GetBuffer(object.ptr(), &view, PyBUF_RECORDS_RO) != 0) {
             PyErr_Clear();
             throw py::type_error(std::string(argument) + ": expected " + expected +
@@ -64,7 +65,7 @@ public:
         const bool numpy = py::isinstance<py::array>(object);
         const bool rawBytes = !numpy && (element == Element::UInt8 || element == Element::OtherByte);
         if (!rawBytes && element != wanted) {
-            throw py::type_error(std::string(argument) + ": expected " + expected + " in native byte order, got " +
+            throw py::type_error(std::string(argument) + ": expected " + expected + order + ", got " +
                                  Described(object, view));
         }
         if (!rawBytes && view.ndim != 1) {
@@ -131,7 +132,7 @@ py::array_t<std::int16_t> Decode(py::handle data, Decoder decode) {
 
 void BindG711(py::module_& module) {
     module.def(
-        "ulaw_encode", [](py::handle samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
+        "ulaw_encode", [](py::object samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
         R"(G.711 mu-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -139,14 +140,14 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2ulaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "ulaw_decode", [](py::handle data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
+        "ulaw_decode", [](py::object data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 mu-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.
 .tobytes() of the result is what audioop.ulaw2lin(data, 2) returned.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_encode", [](py::handle samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
+        "alaw_encode", [](py::object samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
         R"(G.711 A-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -154,7 +155,7 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2alaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_decode", [](py::handle data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
+        "alaw_decode", [](py::object data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 A-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.
