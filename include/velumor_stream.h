@@ -231,6 +231,33 @@ VELUMOR_STREAM_API velumor_status velumor_write_coefficients(const char* path,
                                                              const float* coefficients,
                                                              size_t count);
 
+/* G.711 companding of 16-bit linear samples to 8-bit codes and back, as
+ * telephony sends speech at 8000 Hz: mu-law and A-law, byte for byte the
+ * codes of ITU-T G.711 (mu-law with its bias of 132 and its clip at 32635,
+ * A-law with its even bits inverted, 0x55). A sample is coded from its top
+ * 14 bits (mu-law) or 13 bits (A-law), rounded towards minus infinity; a
+ * code decodes to the middle of its step, so that decoding, encoding and
+ * decoding again gives the first decoded value.
+ *
+ * count is the number of samples and of codes alike: one uint8_t code per
+ * int16_t sample, each coded on its own (interleaved channels need nothing
+ * special). samples holds count int16_t values, codes count bytes; both
+ * belong to the caller, and nothing is allocated or kept. A NULL samples or
+ * codes writes nothing.
+ *
+ * Overlap: the codes may be written over the samples' own buffer
+ * (codes == (uint8_t*)samples: the codes fill its first count bytes), and
+ * decoding may read codes from the start of the buffer it writes the samples
+ * to (codes == (const uint8_t*)samples, a buffer of count int16_t; decoding
+ * runs from the last code to the first). Any other overlap is not allowed.
+ *
+ * Threading: the functions keep no state; any number of threads may call
+ * them at once on separate buffers. */
+VELUMOR_STREAM_API void velumor_ulaw_encode(const int16_t* samples, size_t count, uint8_t* codes);
+VELUMOR_STREAM_API void velumor_ulaw_decode(const uint8_t* codes, size_t count, int16_t* samples);
+VELUMOR_STREAM_API void velumor_alaw_encode(const int16_t* samples, size_t count, uint8_t* codes);
+VELUMOR_STREAM_API void velumor_alaw_decode(const uint8_t* codes, size_t count, int16_t* samples);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,9 +4,35 @@ Frame by frame, bit for bit as the C++ library converts:
     DownSampler, UpSampler
 Streams of any chunk size and whole arrays (the stream library):
     Resampler, resample, design_filter
+G.711 mu-law and A-law, byte for byte as audioop gave them:
+    ulaw_encode, ulaw_decode, alaw_encode, alaw_decode
 Errors the libraries report: Error (a RuntimeError).
 """
 
-from ._velumor import DownSampler, Error, Resampler, UpSampler, __version__, design_filter, resample
+from ._velumor import (
+    DownSampler,
+    Error,
+    Resampler,
+    UpSampler,
+    __version__,
+    alaw_decode,
+    alaw_encode,
+    design_filter,
+    resample,
+    ulaw_decode,
+    ulaw_encode,
+)
 
-__all__ = ["DownSampler", "Error", "Resampler", "UpSampler", "__version__", "design_filter", "resample"]
+__all__ = [
+    "DownSampler",
+    "Error",
+    "Resampler",
+    "UpSampler",
+    "__version__",
+    "alaw_decode",
+    "alaw_encode",
+    "design_filter",
+    "resample",
+    "ulaw_decode",
+    "ulaw_encode",
+]

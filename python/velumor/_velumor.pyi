@@ -156,3 +156,16 @@ def design_filter(
     path: Optional[PathArgument] = None,
 ) -> npt.NDArray[np.float32]:
     """The coefficients a stream designs for the rates, float32 (taps,); also written to path."""
+
+# G.711 input: a 1-D numpy array of the named dtype, or any bytes-like object
+# (bytes, bytearray, memoryview, mmap, array.array) of raw native values.
+BytesLike = Union[bytes, bytearray, memoryview]
+
+def ulaw_encode(samples: Union[npt.NDArray[np.int16], BytesLike]) -> bytes:
+    """G.711 mu-law codes of int16 samples, one byte each (as audioop.lin2ulaw(samples, 2))."""
+def ulaw_decode(data: Union[npt.NDArray[np.uint8], BytesLike]) -> npt.NDArray[np.int16]:
+    """int16 samples, shape (len(data),), of G.711 mu-law codes (as audioop.ulaw2lin(data, 2))."""
+def alaw_encode(samples: Union[npt.NDArray[np.int16], BytesLike]) -> bytes:
+    """G.711 A-law codes of int16 samples, one byte each (as audioop.lin2alaw(samples, 2))."""
+def alaw_decode(data: Union[npt.NDArray[np.uint8], BytesLike]) -> npt.NDArray[np.int16]:
+    """int16 samples, shape (len(data),), of G.711 A-law codes (as audioop.alaw2lin(data, 2))."""

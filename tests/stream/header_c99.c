@@ -1,5 +1,6 @@
 /* The stream header must stay usable from C99; this also converts a short
- * stream through the C interface only, as a C caller would. */
+ * stream through the C interface only, as a C caller would, and codes it
+ * to G.711 and back. */
 #include <velumor_stream.h>
 
 #include <stdio.h>
@@ -27,6 +28,17 @@ int main(void) {
     velumor_stream_destroy(stream);
     if (total != 1600) {
         fprintf(stderr, "%u samples, not 1600\n", (unsigned)total);
+        return 1;
+    }
+    /* In place, both ways: 1000 comes back as 988 (mu-law) and 1008 (A-law). */
+    output[0] = 1000;
+    velumor_ulaw_encode(output, 1, (uint8_t*)output);
+    velumor_ulaw_decode((const uint8_t*)output, 1, output);
+    input[0] = 1000;
+    velumor_alaw_encode(input, 1, (uint8_t*)input);
+    velumor_alaw_decode((const uint8_t*)input, 1, input);
+    if (output[0] != 988 || input[0] != 1008) {
+        fprintf(stderr, "G.711: 1000 came back as %d (mu-law) and %d (A-law)\n", output[0], input[0]);
         return 1;
     }
     return 0;
