@@ -2,15 +2,17 @@
 #include <pybind11/pybind11.h>
 
 #include "errors.h"
+#include "filter_design.h"
 #include "frame_classes.h"
 #include "stream_classes.h"
 
 namespace py = pybind11;
 
 PYBIND11_MODULE(_velumor, module) {
-    module.doc() = "Velumor's libraries: bit-exact frame converters, streams and whole-array resampling.";
+    module.doc() = "Velumor's libraries: bit-exact frame converters, streams, whole-array resampling and filter design.";
     module.attr("__version__") = VELUMOR_VERSION;
     velumor_python::RegisterErrors(module);
     velumor_python::BindFrameClasses(module);
     velumor_python::BindStreams(module);
+    velumor_python::BindFilterDesign(module);
 }

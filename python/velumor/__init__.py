@@ -3,10 +3,12 @@
 Frame by frame, bit for bit as the C++ library converts:
     DownSampler, UpSampler
 Streams of any chunk size and whole arrays (the stream library):
-    Resampler, resample, design_filter
+    Resampler, resample
+The conversion a stream designs for a rate pair, and its figures:
+    design_filter, FilterDesign
 Errors the libraries report: Error (a RuntimeError).
 """
 
-from ._velumor import DownSampler, Error, Resampler, UpSampler, __version__, design_filter, resample
+from ._velumor import DownSampler, Error, FilterDesign, Resampler, UpSampler, __version__, design_filter, resample
 
-__all__ = ["DownSampler", "Error", "Resampler", "UpSampler", "__version__", "design_filter", "resample"]
+__all__ = ["DownSampler", "Error", "FilterDesign", "Resampler", "UpSampler", "__version__", "design_filter", "resample"]
