@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """The Python package's speed beside the C++ frame loop, on the same 60 s job.
 
+The stream entries run the frame classes' built-in filters (builtin=True), so
+that every entry does the C++ loop's work; one more row times the designed
+conversion that resample runs by default.
+
     python bench/python_bench.py [--build BUILD_DIR] [--rounds N] [--corpus]
 
 BUILD_DIR is a build with the benchmarks (bash bench/setup.sh makes
@@ -85,7 +89,7 @@ def entries(direction: str, program: Path):
             converter.convert(frame, out=out)
 
     def stream_chunks(size=chunk):
-        stream = velumor.Resampler(input_rate, output_rate)
+        stream = velumor.Resampler(input_rate, output_rate, builtin=True)
         for start in range(0, x.size, size):
             stream.process(x[start : start + size])
         stream.process(x[:0], last=True)
@@ -101,7 +105,8 @@ def entries(direction: str, program: Path):
     return frames.shape[0], {
         "C++ frame loop": lambda: cxx_frame_loop(program, direction, x),
         "C++ frame loop, 2 processes at once": lambda: cxx_two_processes(program, direction, x),
-        "resample (whole array)": lambda: timed(lambda: velumor.resample(x, input_rate, output_rate)),
+        "resample (whole array)": lambda: timed(lambda: velumor.resample(x, input_rate, output_rate, builtin=True)),
+        "resample (whole array), designed default": lambda: timed(lambda: velumor.resample(x, input_rate, output_rate)),
         "convert, one 2-D batch": lambda: timed(batch),
         "Resampler.process, 20 ms chunks": lambda: timed(stream_chunks),
         "convert, one call per frame (out=)": lambda: timed(frame_calls),

@@ -12,4 +12,4 @@ venv=$build/python-venv
 VELUMOR_PYTHON_BUILD_DIR="$build/python" \
   "$venv/bin/python" -m pip install --no-build-isolation --no-index --quiet .
 # pytest exits with 5 when it collects no test, which fails this script too.
-VELUMOR_BUILD_DIR="$build" "$venv/bin/python" -m pytest -p no:cacheprovider -q -rs tests/python
+VELUMOR_BUILD_DIR="$build" "$venv/bin/python" -m pytest -p no:cacheprovider -q -rsx tests/python

@@ -4,18 +4,17 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
 #include "coefficient_file.h"
-#include "errors.h"
 #include "sample_buffers.h"
+#include "stream_arguments.h"
 
 namespace py = pybind11;
 
@@ -23,45 +22,17 @@ namespace velumor_python {
 
 namespace {
 
-constexpr long long kMaxTaps = 1 << 20;
-
-// The exception for a status, with the library's message.
-[[noreturn]] void ThrowStatus(velumor_status status, std::string message) {
-    if (message.empty()) message = velumor_status_text(status);
-    switch (status) {
-        case VELUMOR_ERROR_ARGUMENT:
-        case VELUMOR_ERROR_RATE:
-        case VELUMOR_ERROR_CHANNELS:
-        case VELUMOR_ERROR_FRAME: throw py::value_error(message);
-        case VELUMOR_ERROR_FILE: PyErr_SetString(PyExc_OSError, message.c_str()); throw py::error_already_set();
-        case VELUMOR_ERROR_MEMORY: throw std::bad_alloc();
-        default: ThrowError(message);
-    }
-}
-
-// A rate in whole Hz: an int, or a float with no fraction (soundfile and
-// numpy give either).
-int Rate(py::handle value, const char* argument) {
-    if (PyFloat_Check(value.ptr())) {
-        const double x = PyFloat_AsDouble(value.ptr());
-        if (!(x >= 1.0 && x <= VELUMOR_MAX_RATE) || x != std::floor(x)) {
-            throw py::value_error(std::string(argument) + ": expected a whole number of Hz in 1 .. " +
-                                  std::to_string(VELUMOR_MAX_RATE) + ", got " + NumberText(x));
-        }
-        return static_cast<int>(x);
-    }
-    return static_cast<int>(WholeNumber(value, argument, 1, VELUMOR_MAX_RATE));
-}
-
 // The keyword options that Resampler and resample share, checked.
 struct StreamOptions {
     velumor_stream_config config{};
     std::string path;  // config.coefficient_file points into it
 
-    StreamOptions(py::handle inputRate, py::handle outputRate, int channels, py::handle frameDuration,
+    StreamOptions(py::handle inputRate, py::handle outputRate, int channels, bool builtin, py::handle frameDuration,
                   py::handle coefficientFile, py::handle taps, py::handle factor) {
         velumor_stream_config_init(&config, Rate(inputRate, "input_rate"), Rate(outputRate, "output_rate"),
                                    channels);
+        // The library refuses it for other rate pairs, with taps or with factor.
+        if (builtin) config.filter = VELUMOR_FILTER_BUILTIN;
         if (!frameDuration.is_none()) config.frame_duration = PositiveReal(frameDuration, "frame_duration");
         if (!taps.is_none()) config.taps = static_cast<int>(WholeNumber(taps, "taps", 1, kMaxTaps));
         if (!factor.is_none()) config.factor = static_cast<int>(WholeNumber(factor, "factor", 1, kMaxTaps));
@@ -113,6 +84,7 @@ public:
     int OutputRate() const { return outputRate_; }
     int Channels() const { return channels_; }
     std::size_t Latency() const { return velumor_stream_latency(stream_); }
+    double Offset() const { return velumor_stream_offset(stream_); }
 
 private:
     velumor_stream* stream_ = nullptr;
@@ -213,59 +185,38 @@ int ChannelsOf(py::handle x) {
     throw py::value_error("x: expected shape (n,) or (n, channels), got " + ShapeText(input.Shape()));
 }
 
-py::object DesignFilter(py::handle inputRate, py::handle outputRate, py::handle taps, py::handle factor,
-                        py::handle path) {
-    const int in = Rate(inputRate, "input_rate");
-    const int out = Rate(outputRate, "output_rate");
-    const int tapCount = taps.is_none() ? 0 : static_cast<int>(WholeNumber(taps, "taps", 1, kMaxTaps));
-    const int l = factor.is_none() ? 0 : static_cast<int>(WholeNumber(factor, "factor", 1, kMaxTaps));
-    const std::string file = path.is_none() ? std::string() : FileSystemPath(path, "path");
-    velumor_filter_design design{};
-    velumor_status status = VELUMOR_OK;
-    std::string message;
-    {
-        py::gil_scoped_release release;
-        status = velumor_design_filter(in, out, tapCount, l, nullptr, 0, &design);
-        if (status != VELUMOR_ERROR_OUTPUT_SIZE && status != VELUMOR_OK) message = velumor_error_message();
-    }
-    if (status != VELUMOR_ERROR_OUTPUT_SIZE && status != VELUMOR_OK) ThrowStatus(status, message);
-    py::array_t<float> coefficients(static_cast<Py_ssize_t>(design.taps));
-    float* data = coefficients.mutable_data();
-    int error = 0;
-    {
-        py::gil_scoped_release release;
-        status = velumor_design_filter(in, out, tapCount, l, data, static_cast<std::size_t>(design.taps), &design);
-        if (status == VELUMOR_OK && !file.empty()) {
-            errno = 0;
-            status = velumor_write_coefficients(file.c_str(), data, static_cast<std::size_t>(design.taps));
-            error = errno;
-        }
-        if (status != VELUMOR_OK) message = velumor_error_message();
-    }
-    if (status == VELUMOR_ERROR_FILE && error != 0) ThrowOsError(error, file);
-    if (status != VELUMOR_OK) ThrowStatus(status, message);
-    return std::move(coefficients);
-}
-
 }  // namespace
 
 void BindStreams(py::module_& module) {
     py::class_<Resampler>(module, "Resampler", R"(A stream converter: chunks of any size in, aligned output of exact length out.
 
-Resampler(input_rate, output_rate, channels=1, *, frame_duration=None,
-          coefficient_file=None, taps=None, factor=None)
+Resampler(input_rate, output_rate, channels=1, *, builtin=False,
+          frame_duration=None, coefficient_file=None, taps=None, factor=None)
+
+By default every rate pair gets the clean conversion design_filter() designs
+for it: a filter run on a grid L times the input rate, both directions, which
+keeps tones up to 0.85 x the lower Nyquist frequency at their level and leaves
+everything else about 90 dB or more below them (design_filter() reports the
+figures).
 
 input_rate, output_rate: whole Hz, 1 .. 1000000, different.
 channels: 1 .. 256; chunks are (n,) or (n, 1) for one channel, (n, channels)
     otherwise (a bytes-like holds interleaved samples).
-frame_duration: seconds per converter frame; None picks 20 ms for
-    22050 <-> 8000 Hz, else about 20 ms of whole samples at both rates.
-coefficient_file: a coefficient file to use (then taps, its entry count, is
-    required); None: the built-in filters for 22050 <-> 8000 Hz unless taps
-    or factor is given, else a filter designed as design_filter() designs it.
-taps: the file's entries, or the designed filter's taps (None: the fewest
-    that reach 80 dB).
-factor: upsampling factor L (converting up; None: the default).
+builtin: True runs DownSampler's and UpSampler's own short filters instead,
+    for 22050 -> 8000 and 8000 -> 22050 Hz only (ValueError otherwise, or
+    with taps or factor): their output bit for bit, aligned and trimmed;
+    faster, and much less clean.
+frame_duration: seconds per converter frame; None picks 20 ms for the
+    built-in filters, the design's frame_duration for a designed filter,
+    else about 20 ms of whole samples at both rates.
+coefficient_file: a coefficient file to use instead (then taps, its entry
+    count, is required). With factor, it runs on the fine grid either
+    direction (as design_filter() writes it); without, going down only, at
+    the input rate as DownSampler runs it.
+taps: the file's entries, or the designed filter's factor * G + 1, G even
+    (None chooses).
+factor: L of the fine grid: the file's (required going up), or the
+    designed filter's (None chooses).
 
 The output does not depend on how the input is cut into chunks; sample m of
 the output stands for the input at time m / output_rate; after the last chunk
@@ -273,14 +224,15 @@ each channel has round(n * output_rate / input_rate) samples for n input
 samples; channel c is what a mono stream of channel c gives.
 The GIL is released while converting. One object serves one stream on one
 thread at a time; a call while another thread converts raises velumor.Error.)")
-        .def(py::init([](py::object inputRate, py::object outputRate, py::object channels, py::object frameDuration,
-                         py::object coefficientFile, py::object taps, py::object factor) {
+        .def(py::init([](py::object inputRate, py::object outputRate, py::object channels, bool builtin,
+                         py::object frameDuration, py::object coefficientFile, py::object taps, py::object factor) {
                  const int c = static_cast<int>(WholeNumber(channels, "channels", 1, VELUMOR_MAX_CHANNELS));
-                 const StreamOptions options(inputRate, outputRate, c, frameDuration, coefficientFile, taps, factor);
+                 const StreamOptions options(inputRate, outputRate, c, builtin, frameDuration, coefficientFile, taps,
+                                             factor);
                  return std::make_unique<Resampler>(options);
              }),
              py::arg("input_rate"), py::arg("output_rate"), py::arg("channels") = 1, py::kw_only(),
-             py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
+             py::arg("builtin").noconvert() = false, py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
              py::arg("taps") = py::none(), py::arg("factor") = py::none())
         .def("process", &Resampler::Process, py::arg("chunk"), py::kw_only(), py::arg("last") = false,
              R"(Converts the next chunk of the stream and returns the output it completes.
@@ -294,37 +246,35 @@ Returns the output, of the chunk's dtype, shape (m,) or (m, channels).)")
         .def_property_readonly("latency", &Resampler::Latency,
                                "Output samples (per channel) held back: the input taken stands for this many\n"
                                "more output samples than have been returned.")
+        .def_property_readonly("offset", &Resampler::Offset,
+                               "How far the output lies from its exact alignment, in output samples (positive:\n"
+                               "late). 0.0 for designed and built-in filters; only a coefficient file going up\n"
+                               "whose taps // factor is odd can leave a fraction of a sample.")
         .def_property_readonly("input_rate", &Resampler::InputRate, "Input rate, Hz.")
         .def_property_readonly("output_rate", &Resampler::OutputRate, "Output rate, Hz.")
         .def_property_readonly("channels", &Resampler::Channels, "Interleaved channels.");
 
     module.def(
         "resample",
-        [](py::object x, py::object inputRate, py::object outputRate, py::object frameDuration,
+        [](py::object x, py::object inputRate, py::object outputRate, bool builtin, py::object frameDuration,
            py::object coefficientFile, py::object taps, py::object factor) {
-            const StreamOptions options(inputRate, outputRate, ChannelsOf(x), frameDuration, coefficientFile, taps,
-                                        factor);
+            const StreamOptions options(inputRate, outputRate, ChannelsOf(x), builtin, frameDuration, coefficientFile,
+                                        taps, factor);
             Resampler stream(options);
             return stream.Process(x, true);
         },
         py::arg("x"), py::arg("input_rate"), py::arg("output_rate"), py::kw_only(),
-        py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
+        py::arg("builtin").noconvert() = false, py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
         py::arg("taps") = py::none(), py::arg("factor") = py::none(),
         R"(Converts a whole signal: what one Resampler gives for x as its only chunk.
 
 x: shape (n,) or (n, channels); int16, or float32/float64 in [-1, 1].
-input_rate, output_rate: whole Hz. Options as for Resampler.
+input_rate, output_rate: whole Hz. Options as for Resampler: by default the
+clean designed conversion for every pair; builtin=True for the frame classes'
+own 22050 <-> 8000 Hz filters, bit for bit.
 Returns round(n * output_rate / input_rate) samples per channel, aligned with
 x, of x's dtype and dimensions. The GIL is released while converting.)");
 
-    module.def("design_filter", &DesignFilter, py::arg("input_rate"), py::arg("output_rate"), py::kw_only(),
-               py::arg("taps") = py::none(), py::arg("factor") = py::none(), py::arg("path") = py::none(),
-               R"(Designs the Kaiser-windowed sinc low-pass a stream uses without a coefficient file.
-
-input_rate, output_rate: whole Hz. taps: coefficient count (None: the fewest
-that reach 80 dB stopband attenuation). factor: upsampling factor L when
-converting up (None: the default). path: also write a coefficient file there.
-Returns the coefficients, float32, shape (taps,); as `velumor design` makes them.)");
 }
 
 }  // namespace velumor_python

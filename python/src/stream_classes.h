@@ -1,5 +1,4 @@
-// velumor.Resampler, velumor.resample and velumor.design_filter: the stream
-// library of <velumor_stream.h>.
+// velumor.Resampler and velumor.resample: the streams of <velumor_stream.h>.
 #ifndef VELUMOR_PYTHON_STREAM_CLASSES_H
 #define VELUMOR_PYTHON_STREAM_CLASSES_H
 

@@ -3,7 +3,9 @@
 Frame by frame, bit for bit as the C++ library converts:
     DownSampler, UpSampler
 Streams of any chunk size and whole arrays (the stream library):
-    Resampler, resample, design_filter
+    Resampler, resample
+The conversion a stream designs for a rate pair, and its figures:
+    design_filter, FilterDesign
 G.711 mu-law and A-law, byte for byte as audioop gave them:
     ulaw_encode, ulaw_decode, alaw_encode, alaw_decode
 Errors the libraries report: Error (a RuntimeError).
@@ -12,6 +14,7 @@ Errors the libraries report: Error (a RuntimeError).
 from ._velumor import (
     DownSampler,
     Error,
+    FilterDesign,
     Resampler,
     UpSampler,
     __version__,
@@ -26,6 +29,7 @@ from ._velumor import (
 __all__ = [
     "DownSampler",
     "Error",
+    "FilterDesign",
     "Resampler",
     "UpSampler",
     "__version__",

@@ -94,6 +94,49 @@ class UpSampler:
     def delay(self) -> float:
         """Delay of the output, in input samples."""
 
+class FilterDesign:
+    """A designed conversion: its coefficients and the whole conversion's figures (tones at -6 dBFS)."""
+
+    @property
+    def coefficients(self) -> npt.NDArray[np.float32]:
+        """The filter, shape (taps,), read-only."""
+    @property
+    def input_rate(self) -> int:
+        """Input rate, Hz."""
+    @property
+    def output_rate(self) -> int:
+        """Output rate, Hz."""
+    @property
+    def taps(self) -> int:
+        """Coefficients: factor * G + 1, G even."""
+    @property
+    def factor(self) -> int:
+        """L: the grid is L times the input rate."""
+    @property
+    def filter_rate(self) -> float:
+        """Hz the filter runs at: input_rate * factor."""
+    @property
+    def cutoff_hz(self) -> float:
+        """Cutoff of the Kaiser-windowed sinc, Hz."""
+    @property
+    def kaiser_beta(self) -> float:
+        """Beta of the Kaiser window."""
+    @property
+    def frame_duration(self) -> float:
+        """Seconds per frame the stream picks for this design."""
+    @property
+    def passband_edge_hz(self) -> float:
+        """Tones from 0 Hz up to here keep their level within passband_deviation_db."""
+    @property
+    def passband_deviation_db(self) -> float:
+        """Largest change of a passband tone's level, +/- dB."""
+    @property
+    def stopband_edge_hz(self) -> float:
+        """Going down: input tones from here up are removed to worst_component_db or lower."""
+    @property
+    def worst_component_db(self) -> float:
+        """The worst other component in the output's band, dB relative to the tone."""
+
 class Resampler:
     """A stream converter: chunks of any size, aligned output of exact length; one thread at a time."""
 
@@ -103,6 +146,7 @@ class Resampler:
         output_rate: int,
         channels: int = 1,
         *,
+        builtin: bool = False,
         frame_duration: Optional[float] = None,
         coefficient_file: Optional[PathArgument] = None,
         taps: Optional[int] = None,
@@ -115,6 +159,9 @@ class Resampler:
     @property
     def latency(self) -> int:
         """Output samples (per channel) held back."""
+    @property
+    def offset(self) -> float:
+        """Misalignment of the output in output samples (positive: late); 0.0 but for odd-G files going up."""
     @property
     def input_rate(self) -> int:
         """Input rate, Hz."""
@@ -131,6 +178,7 @@ def resample(
     input_rate: int,
     output_rate: int,
     *,
+    builtin: bool = False,
     frame_duration: Optional[float] = None,
     coefficient_file: Optional[PathArgument] = None,
     taps: Optional[int] = None,
@@ -142,6 +190,7 @@ def resample(
     input_rate: int,
     output_rate: int,
     *,
+    builtin: bool = False,
     frame_duration: Optional[float] = None,
     coefficient_file: Optional[PathArgument] = None,
     taps: Optional[int] = None,
@@ -154,8 +203,8 @@ def design_filter(
     taps: Optional[int] = None,
     factor: Optional[int] = None,
     path: Optional[PathArgument] = None,
-) -> npt.NDArray[np.float32]:
-    """The coefficients a stream designs for the rates, float32 (taps,); also written to path."""
+) -> FilterDesign:
+    """The conversion a stream designs for the rates: coefficients and figures; also written to path."""
 
 # G.711 input: a 1-D numpy array of the named dtype, or any bytes-like object
 # (bytes, bytearray, memoryview, mmap, array.array) of raw native values.

@@ -1,4 +1,4 @@
-"""Resampler, resample and design_filter: the stream library from numpy."""
+"""Resampler and resample: the stream library from numpy."""
 
 import subprocess
 import threading
@@ -9,9 +9,12 @@ import soundfile
 import velumor
 from support import speech_like, write_lowpass
 
-# Built-in filters both ways, designed filters both ways, and a pair with an
-# inexact step.
-RATE_PAIRS = [(22050, 8000), (8000, 22050), (48000, 16000), (16000, 48000), (44100, 48000)]
+# (input_rate, output_rate, builtin): designed conversions both ways, one
+# with an inexact step, and the built-in filters both ways.
+STREAMS = [
+    (22050, 8000, False), (8000, 22050, False), (48000, 16000, False), (16000, 48000, False), (44100, 48000, False),
+    (22050, 8000, True), (8000, 22050, True),
+]
 
 
 def exact_length(n, input_rate, output_rate):
@@ -22,14 +25,14 @@ def stereo(n, seed):
     return np.stack([speech_like(n, seed), speech_like(n, seed + 1)[::-1]], axis=1)
 
 
-@pytest.mark.parametrize("input_rate, output_rate", RATE_PAIRS)
-def test_any_chunking_gives_the_whole_array_result(input_rate, output_rate):
+@pytest.mark.parametrize("input_rate, output_rate, builtin", STREAMS)
+def test_any_chunking_gives_the_whole_array_result(input_rate, output_rate, builtin):
     rng = np.random.default_rng(input_rate + output_rate)
     x = stereo(input_rate // 2 + 17, seed=3)
-    want = velumor.resample(x, input_rate, output_rate)
+    want = velumor.resample(x, input_rate, output_rate, builtin=builtin)
     assert want.shape == (exact_length(len(x), input_rate, output_rate), 2)
     for trial in range(4):
-        stream = velumor.Resampler(input_rate, output_rate, channels=2)
+        stream = velumor.Resampler(input_rate, output_rate, channels=2, builtin=builtin)
         pieces, start = [], 0
         while True:
             size = int(rng.choice([0, 1, 7, 160, 441, 1000, 4096]))
@@ -45,36 +48,89 @@ def test_any_chunking_gives_the_whole_array_result(input_rate, output_rate):
         np.testing.assert_array_equal(np.concatenate(pieces), want, err_msg=f"trial {trial}")
 
 
-@pytest.mark.parametrize("input_rate, output_rate", RATE_PAIRS)
-def test_channels_are_independent_mono_streams(input_rate, output_rate):
+@pytest.mark.parametrize("input_rate, output_rate, builtin", STREAMS)
+def test_channels_are_independent_mono_streams(input_rate, output_rate, builtin):
     x = stereo(4000, seed=5)
-    both = velumor.resample(x, input_rate, output_rate)
+    both = velumor.resample(x, input_rate, output_rate, builtin=builtin)
     for c in range(2):
-        np.testing.assert_array_equal(both[:, c], velumor.resample(np.ascontiguousarray(x[:, c]), input_rate, output_rate))
+        mono = velumor.resample(np.ascontiguousarray(x[:, c]), input_rate, output_rate, builtin=builtin)
+        np.testing.assert_array_equal(both[:, c], mono)
     # A (n, 1) array stays two-dimensional.
-    assert velumor.resample(x[:, :1], input_rate, output_rate).shape == (len(both), 1)
+    assert velumor.resample(x[:, :1], input_rate, output_rate, builtin=builtin).shape == (len(both), 1)
 
 
-def test_latency_and_the_end_of_a_stream():
-    stream = velumor.Resampler(8000, 22050)
+def test_builtin_streams_are_the_frame_classes_primed_padded_and_trimmed():
+    x = speech_like(5000, seed=9)
+    # 22050 -> 8000 Hz: the downsampler's frames end to end, the last one
+    # padded with silence.
+    padded = np.concatenate([x, np.zeros(-len(x) % 441, np.int16)])
+    frames = velumor.DownSampler(0.02).convert(padded.reshape(-1, 441)).ravel()
+    np.testing.assert_array_equal(velumor.resample(x, 22050, 8000, builtin=True), frames[: exact_length(len(x), 22050, 8000)])
+    # 8000 -> 22050 Hz: the upsampler's after 151 samples of silence, its
+    # first frame (441 outputs) dropped: 160 input samples of delay in all.
+    primed = np.concatenate([np.zeros(151, np.int16), x])
+    primed = np.concatenate([primed, np.zeros(-len(primed) % 160 + 2 * 160, np.int16)])
+    frames = velumor.UpSampler(0.02).convert(primed.reshape(-1, 160)).ravel()
+    np.testing.assert_array_equal(
+        velumor.resample(x, 8000, 22050, builtin=True), frames[441 : 441 + exact_length(len(x), 8000, 22050)]
+    )
+
+
+@pytest.mark.parametrize("input_rate, output_rate", [(22050, 8000), (8000, 22050)])
+def test_the_default_is_the_designed_conversion_not_the_frame_classes(input_rate, output_rate):
+    # A tone at 0.37 of the output's band, which the built-in filters pass
+    # with a loss and components the designed conversion does not leave.
+    t = np.arange(input_rate) / input_rate
+    x = np.round(16384 * np.sin(2 * np.pi * 0.37 * min(input_rate, output_rate) / 2 * t)).astype(np.int16)
+    designed = velumor.resample(x, input_rate, output_rate)
+    builtin = velumor.resample(x, input_rate, output_rate, builtin=True)
+    assert len(designed) == len(builtin)
+    assert not np.array_equal(designed, builtin)
+    np.testing.assert_array_equal(designed, velumor.resample(x, input_rate, output_rate, builtin=False))
+
+
+@pytest.mark.parametrize("builtin", [False, True])
+def test_latency_and_the_end_of_a_stream(builtin):
+    stream = velumor.Resampler(8000, 22050, builtin=builtin)
     given = len(stream.process(speech_like(1000)))
     assert abs(given + stream.latency - 1000 * 22050 / 8000) <= 1
+    held = stream.latency
     rest = stream.process(np.zeros(0, np.int16), last=True)
+    assert len(rest) == held
     assert given + len(rest) == exact_length(1000, 8000, 22050)
     with pytest.raises(velumor.Error):
         stream.process(speech_like(10))
 
 
-@pytest.mark.parametrize("input_rate, output_rate, channels", [(22050, 8000, 1), (8000, 22050, 2), (48000, 16000, 2)])
-def test_resample_matches_the_velumor_tool(input_rate, output_rate, channels, tmp_path, velumor_tool):
+def test_offset_is_zero_but_for_an_odd_g_file_going_up(tmp_path):
+    assert velumor.Resampler(8000, 22050).offset == 0.0
+    assert velumor.Resampler(8000, 22050, builtin=True).offset == 0.0
+    assert velumor.Resampler(22050, 8000, builtin=True).offset == 0.0
+    # 137 taps at factor 8: G = 17, a delay of 8.5 input samples, 23.428125
+    # output samples, of which 23 are taken out.
+    path = write_lowpass(tmp_path / "interp.txt", 137, 0.06, gain=8)
+    odd = velumor.Resampler(8000, 22050, coefficient_file=path, taps=137, factor=8)
+    assert odd.offset == pytest.approx(0.428125)
+    even = velumor.Resampler(8000, 22050, coefficient_file=path, taps=129, factor=8)
+    assert even.offset == 0.0
+
+
+@pytest.mark.parametrize(
+    "input_rate, output_rate, channels, builtin",
+    [(22050, 8000, 1, False), (8000, 22050, 2, False), (48000, 16000, 2, False), (22050, 8000, 2, True), (8000, 22050, 1, True)],
+)
+def test_resample_matches_the_velumor_tool(input_rate, output_rate, channels, builtin, tmp_path, velumor_tool):
     x = stereo(input_rate * 2 + 5, seed=7)[:, :channels]
     source = tmp_path / "in.wav"
     target = tmp_path / "out.wav"
     soundfile.write(source, x, input_rate, subtype="PCM_16")
-    subprocess.run([velumor_tool, "convert", source, target, "--rate", str(output_rate), "--quiet"], check=True)
+    options = ["--builtin"] if builtin else []
+    subprocess.run(
+        [velumor_tool, "convert", source, target, "--rate", str(output_rate), "--quiet", *options], check=True
+    )
     want, rate = soundfile.read(target, dtype="int16", always_2d=True)
     assert rate == output_rate
-    got = velumor.resample(x if channels > 1 else x[:, 0], input_rate, output_rate)
+    got = velumor.resample(x if channels > 1 else x[:, 0], input_rate, output_rate, builtin=builtin)
     np.testing.assert_array_equal(got.reshape(want.shape), want)
 
 
@@ -96,35 +152,27 @@ def test_float_input_is_scaled_rounded_and_clipped():
     np.testing.assert_array_equal(chunked * 32768, velumor.resample(as_int, 8000, 22050))
 
 
-def test_other_buffers_and_options(tmp_path):
+@pytest.mark.parametrize("builtin", [False, True])
+def test_other_buffers_and_options(builtin):
     x = speech_like(3000)
-    want = velumor.resample(x, 22050, 8000)
-    np.testing.assert_array_equal(velumor.resample(x.tobytes(), 22050, 8000), want)
-    np.testing.assert_array_equal(velumor.resample(x[::-1].copy()[::-1], 22050, 8000), want)  # strided: copied
-    np.testing.assert_array_equal(velumor.resample(x, 22050.0, 8000.0), want)
-    # Designed with the default taps, written to a file and read back: the same stream.
-    path = tmp_path / "lp.txt"
-    coefficients = velumor.design_filter(48000, 16000, path=path)
-    y = speech_like(4800)
-    designed = velumor.resample(y, 48000, 16000)
-    from_file = velumor.resample(y, 48000, 16000, coefficient_file=path, taps=len(coefficients))
-    np.testing.assert_array_equal(from_file, designed)
+    want = velumor.resample(x, 22050, 8000, builtin=builtin)
+    np.testing.assert_array_equal(velumor.resample(x.tobytes(), 22050, 8000, builtin=builtin), want)
+    strided = x[::-1].copy()[::-1]  # copied
+    np.testing.assert_array_equal(velumor.resample(strided, 22050, 8000, builtin=builtin), want)
+    np.testing.assert_array_equal(velumor.resample(x, 22050.0, 8000.0, builtin=builtin), want)
+    np.testing.assert_array_equal(velumor.resample(x, 22050, 8000, builtin=np.bool_(builtin)), want)
     # Another frame duration changes the frame edges, not the length.
-    assert len(velumor.resample(x, 22050, 8000, frame_duration=0.04)) == len(want)
+    assert len(velumor.resample(x, 22050, 8000, builtin=builtin, frame_duration=0.04)) == len(want)
 
 
-def test_design_filter_matches_the_velumor_tool(tmp_path, velumor_tool):
-    for rates, extra in [((48000, 16000), []), ((16000, 48000), []), ((22050, 8000), ["--taps", "153"])]:
-        target = tmp_path / f"{rates[0]}-{rates[1]}.txt"
-        subprocess.run(
-            [velumor_tool, "design", "--from", str(rates[0]), "--to", str(rates[1]), "--out", target, *extra],
-            check=True, capture_output=True,
-        )
-        want = np.loadtxt(target, dtype=np.float64)[:, 1].astype(np.float32)
-        taps = int(extra[1]) if extra else None
-        got = velumor.design_filter(*rates, taps=taps)
-        assert got.dtype == np.float32
-        np.testing.assert_array_equal(got, want, err_msg=str(rates))
+def test_a_coefficient_file_going_down_runs_as_the_downsampler_without_a_factor(tmp_path):
+    # Without a factor, at the input rate: what DownSampler gives with the
+    # file, frame after frame (its frames here are 20 ms: 960 -> 320 samples).
+    path = write_lowpass(tmp_path / "lp.txt", 61, 0.15)
+    x = speech_like(960 * 7)
+    frames = velumor.DownSampler(0.02, 48000, 16000, taps=61, coefficient_file=path).convert(x.reshape(-1, 960))
+    got = velumor.resample(x, 48000, 16000, coefficient_file=path, taps=61, frame_duration=0.02)
+    np.testing.assert_array_equal(got, frames.ravel())
 
 
 def test_two_threads_on_two_streams_give_the_single_thread_output():
@@ -160,6 +208,13 @@ ERRORS = [
     (lambda: velumor.Resampler(22050, 8000, taps=0), ValueError, "taps"),
     (lambda: velumor.Resampler(22050, 8000, coefficient_file="lp.txt"), TypeError, "needs taps"),
     (lambda: velumor.Resampler(22050, 8000, coefficient_file="missing.txt", taps=9), FileNotFoundError, "missing.txt"),
+    (lambda: velumor.Resampler(8000, 22050, coefficient_file="lp.txt", taps=9), ValueError, "factor"),
+    (lambda: velumor.Resampler(48000, 16000, builtin=True), ValueError, "22050 -> 8000 Hz and 8000 -> 22050 Hz only"),
+    (lambda: velumor.resample(np.zeros(9, np.int16), 16000, 8000, builtin=True), ValueError, "only"),
+    (lambda: velumor.Resampler(22050, 8000, builtin=True, taps=35), ValueError, "taps"),
+    (lambda: velumor.Resampler(8000, 22050, builtin=True, factor=8), ValueError, "factor"),
+    (lambda: velumor.Resampler(22050, 8000, builtin=1), TypeError, "builtin"),
+    (lambda: velumor.resample(np.zeros(9, np.int16), 22050, 8000, builtin="yes"), TypeError, "builtin"),
     (lambda: velumor.Resampler(22050, 8000).process(np.zeros(10, np.int32)), TypeError, "int32"),
     (lambda: velumor.Resampler(22050, 8000).process(np.zeros((10, 2), np.int16)), ValueError, "(n,) or (n, 1)"),
     (lambda: velumor.Resampler(22050, 8000, 2).process(np.zeros(10, np.int16)), ValueError, "(n, 2)"),
@@ -167,8 +222,6 @@ ERRORS = [
     (lambda: velumor.resample(np.zeros((4, 2, 2), np.int16), 22050, 8000), ValueError, "(n,) or (n, channels)"),
     (lambda: velumor.resample(np.zeros((4, 0), np.int16), 22050, 8000), ValueError, ""),
     (lambda: velumor.resample(np.zeros(10, np.complex64), 22050, 8000), TypeError, "complex64"),
-    (lambda: velumor.design_filter(16000, 16000), ValueError, ""),
-    (lambda: velumor.design_filter(48000, 16000, path="no/such/dir/lp.txt"), FileNotFoundError, "lp.txt"),
 ]
 
 

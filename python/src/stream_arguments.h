@@ -1,0 +1,28 @@
+// What the bindings of the stream library share: a rate argument in whole
+// Hz, and the Python exception for a status the library returns.
+#ifndef VELUMOR_PYTHON_STREAM_ARGUMENTS_H
+#define VELUMOR_PYTHON_STREAM_ARGUMENTS_H
+
+#include <velumor_stream.h>
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace velumor_python {
+
+// Taps and factors beyond this are refused before they reach the library.
+constexpr long long kMaxTaps = 1 << 20;
+
+// A rate in whole Hz, 1 .. VELUMOR_MAX_RATE: an int, or a float with no
+// fraction (soundfile and numpy give either).
+int Rate(pybind11::handle value, const char* argument);
+
+// Raises the exception for a status, with the library's message (or the
+// status's text when the message is empty): ValueError for a wrong argument,
+// OSError for a file, MemoryError, else velumor.Error.
+[[noreturn]] void ThrowStatus(velumor_status status, std::string message);
+
+}  // namespace velumor_python
+
+#endif
