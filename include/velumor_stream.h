@@ -113,10 +113,11 @@ typedef struct velumor_stream_config {
      * samples at both rates (VELUMOR_ERROR_FRAME names one that does). */
     double frame_duration;
     /* Coefficient file (see <velumor.h>), read at creation and not kept;
-     * NULL for the filter chosen by `filter`. With a factor, the file runs
-     * in CUpSampler's fine-grid algorithm, either direction (taps entries,
-     * of which the centre factor * (taps / factor) + 1 are used: what
-     * velumor_design_filter() gives fits); without one, going down only, in
+     * NULL for the filter chosen by `filter`. With a factor L, the file
+     * runs in CUpSampler's fine-grid algorithm, either direction: of its
+     * taps entries, the centre L * G + 1 are used, G = taps / L (taps - 1
+     * for L = 1), so a file of L * G + 1 entries, as velumor_design_filter()
+     * gives, is used whole. Without a factor, going down only, it runs in
      * CDownSampler (taps coefficients at the input rate). */
     const char* coefficient_file;
     /* With a file: the entries it holds (required). With a designed filter:
@@ -165,8 +166,7 @@ VELUMOR_STREAM_API size_t velumor_stream_latency(const velumor_stream* stream);
 /* How far the output lies from its exact alignment, in output samples
  * (positive: late). 0 for every stream but one whose converter delays by
  * a half input sample that no priming can make whole: a coefficient file
- * going up whose G = taps / factor is odd, at rates whose ratio rules it
- * out (e.g. 8000 -> 22050 Hz with 137 taps and factor 8: G = 17, a delay of
+ * on the fine grid whose G is odd, at rates whose ratio rules it out (e.g. 8000 -> 22050 Hz with 137 taps and factor 8: G = 17, a delay of
  * 8.5 input or 23.428 output samples, of which 23 are taken out: 0.428).
  * Designed and built-in filters are always aligned. */
 VELUMOR_STREAM_API double velumor_stream_offset(const velumor_stream* stream);

@@ -68,6 +68,10 @@ void PlanFile(const velumor_stream_config& c, ConverterRecipe& r) {
     // which serves either direction); without one, in CDownSampler.
     r.fineGridFile = c.factor != 0;
     r.factor = r.fineGridFile ? c.factor : 1;
+    // CUpSampler takes G = taps / L, so with L = 1 a file of L * G + 1
+    // entries, as designs are, would give one G too many (and a zero tap
+    // past the end): taps - 1 entries give G = taps - 1 and read them all.
+    if (r.fineGridFile && c.factor == 1) r.taps = c.taps - 1;
     r.frameSeconds = static_cast<float>(
         c.frame_duration != 0.0
             ? c.frame_duration

@@ -106,17 +106,12 @@ def test_the_builtin_filters_fall_far_short_of_the_design(input_rate, output_rat
 
 
 @pytest.mark.parametrize("input_rate, output_rate", [(48000, 16000), (16000, 48000), (22050, 8000)])
-def test_the_coefficient_file_runs_the_designed_stream(input_rate, output_rate, tmp_path, request):
+def test_the_coefficient_file_runs_the_designed_stream(input_rate, output_rate, tmp_path):
     # Written to a file and read back with the design's taps, factor and
-    # frame duration: the default stream, bit for bit.
+    # frame duration: the default stream, bit for bit (factor 1 included,
+    # where the file's L * G + 1 entries must still give G, not G + 1).
     path = tmp_path / "design.txt"
     d = velumor.design_filter(input_rate, output_rate, path=path)
-    if d.factor == 1:
-        request.applymarker(pytest.mark.xfail(
-            strict=True,
-            reason="the stream library reads a factor-1 file of N taps as G = N, one more than the design's "
-                   "G = N - 1: the stream lies half a sample off (offset -0.5)",
-        ))
     np.testing.assert_array_equal(np.loadtxt(path)[:, 1].astype(np.float32), d.coefficients)
     x = speech_like(input_rate // 5)
     from_file = velumor.resample(x, input_rate, output_rate, coefficient_file=path, taps=d.taps, factor=d.factor,
