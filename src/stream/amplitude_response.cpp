@@ -15,35 +15,57 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kFewestPoints = std::size_t{1} << 12;
-constexpr std::size_t kMostPoints = std::size_t{1} << 20;
+constexpr std::size_t kMostPoints = std::size_t{1} << 18;
 
 using Complex = std::complex<double>;
 
-// In-place radix-2 FFT (forward, e^{-i...}) of a power-of-two length.
+// The plain product: std::complex's operator* also mends infinities, at a
+// cost that dominates an FFT; nothing here is infinite.
+Complex Multiply(Complex a, Complex b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// e^{-2 pi i k / n} for k < count, exact every 64 entries and by rotation
+// in between (error a few units in the last place, for few trig calls).
+std::vector<Complex> Twiddles(std::size_t n, std::size_t count) {
+    std::vector<Complex> w(count);
+    const double unit = -2.0 * kPi / static_cast<double>(n);
+    const Complex step(std::cos(unit), std::sin(unit));
+    for (std::size_t k = 0; k < count; ++k) {
+        w[k] = k % 64 == 0 ? Complex(std::cos(unit * static_cast<double>(k)), std::sin(unit * static_cast<double>(k)))
+                           : Multiply(w[k - 1], step);
+    }
+    return w;
+}
+
+// In-place radix-2 FFT (forward) of a power-of-two length, by decimation
+// in frequency: no reordering pass, so the result is left in bit-reversed
+// order (read it through BitReversed).
 void Fft(std::vector<Complex>& z) {
     const std::size_t n = z.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(z[i], z[j]);
-    }
-    std::vector<Complex> twiddle(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k) {
-        const double angle = -2.0 * kPi * static_cast<double>(k) / static_cast<double>(n);
-        twiddle[k] = Complex(std::cos(angle), std::sin(angle));
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
+    const std::vector<Complex> twiddle = Twiddles(n, n / 2);
+    for (std::size_t len = n; len >= 2; len >>= 1) {
         const std::size_t half = len / 2;
         const std::size_t stride = n / len;
         for (std::size_t start = 0; start < n; start += len) {
+            Complex* lo = &z[start];
+            Complex* hi = &z[start + half];
             for (std::size_t k = 0; k < half; ++k) {
-                const Complex t = twiddle[k * stride] * z[start + k + half];
-                z[start + k + half] = z[start + k] - t;
-                z[start + k] += t;
+                const Complex a = lo[k];
+                const Complex b = hi[k];
+                lo[k] = a + b;
+                hi[k] = Multiply(a - b, twiddle[k * stride]);
             }
         }
     }
+}
+
+std::size_t BitReversed(std::size_t index, std::size_t n) {
+    std::size_t reversed = 0;
+    for (std::size_t bit = 1; bit < n; bit <<= 1) {
+        reversed = (reversed << 1) | ((index & bit) != 0 ? 1 : 0);
+    }
+    return reversed;
 }
 
 std::size_t PointsFor(std::size_t length) {
@@ -65,7 +87,9 @@ AmplitudeResponse::AmplitudeResponse(const std::vector<float>& taps, double rate
     // A lobe of a filter of N taps is about rate / N wide; a sample lies at
     // most half a bin from its peak, where a sinc-shaped lobe stands at
     // sinc(N / 2M) of its height.
-    lobeRise_ = 1.0 / Sinc(static_cast<double>(taps.size()) / (2.0 * static_cast<double>(m)));
+    const double offset = static_cast<double>(taps.size()) / (2.0 * static_cast<double>(m));
+    resolves_ = offset <= 0.5;
+    lobeRise_ = 1.0 / Sinc(std::min(offset, 0.5));
     std::vector<double> folded(m, 0.0);
     folded[0] = taps[centre];
     for (std::size_t k = 1; k <= centre; ++k) {
@@ -79,13 +103,13 @@ AmplitudeResponse::AmplitudeResponse(const std::vector<float>& taps, double rate
     for (std::size_t i = 0; i < h; ++i) z[i] = Complex(folded[2 * i], folded[2 * i + 1]);
     Fft(z);
     amplitude_.resize(h + 1);
+    const std::vector<Complex> twiddle = Twiddles(m, h + 1);
     for (std::size_t k = 0; k <= h; ++k) {
-        const Complex a = z[k % h];
-        const Complex b = std::conj(z[(h - k % h) % h]);
-        const double angle = -2.0 * kPi * static_cast<double>(k) / static_cast<double>(m);
+        const Complex a = z[BitReversed(k % h, h)];
+        const Complex b = std::conj(z[BitReversed((h - k % h) % h, h)]);
         const Complex even = 0.5 * (a + b);
-        const Complex odd = Complex(0.0, -0.5) * (a - b);
-        amplitude_[k] = (even + Complex(std::cos(angle), std::sin(angle)) * odd).real();
+        const Complex odd = Multiply(Complex(0.0, -0.5), a - b);
+        amplitude_[k] = (even + Multiply(twiddle[k], odd)).real();
     }
 }
 
@@ -111,7 +135,7 @@ double AmplitudeResponse::At(double hz) const {
         const Complex step(std::cos(w), std::sin(w));
         for (std::size_t i = k; i <= stop; ++i) {
             sum += 2.0 * static_cast<double>(taps_[centre + i]) * rotor.real();
-            rotor *= step;
+            rotor = Multiply(rotor, step);
         }
     }
     return sum;

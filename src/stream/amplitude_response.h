@@ -8,14 +8,18 @@ namespace velumor::stream {
 // The amplitude response of a symmetric filter of odd length, sampled at
 // equally spaced frequencies from 0 to half its rate by one FFT whose size
 // is bounded, so that measuring takes bounded time whatever the length.
+// It reads the taps it was given, which must outlive it.
 class AmplitudeResponse {
 public:
     AmplitudeResponse(const std::vector<float>& taps, double rateHz);
 
     // Largest |amplitude| over [fromHz, toHz], times the most a lobe can
-    // rise between two samples of the table (a bound, not an estimate).
+    // rise between two samples of the table: a bound while the table
+    // resolves the lobes (ResolvesLobes), else at best an estimate.
     double PeakIn(double fromHz, double toHz) const;
-    // The table's sample nearest each frequency of [fromHz, toHz], in order.
+    // At least two samples per lobe (the filter at most half the FFT's size).
+    bool ResolvesLobes() const { return resolves_; }
+    // Spacing of the samples, from 0 Hz.
     double BinHz() const { return binHz_; }
     const std::vector<double>& Samples() const { return amplitude_; }
     // Exact amplitude at one frequency (costs one pass over the taps).
@@ -26,6 +30,7 @@ private:
     double rateHz_;
     double binHz_;
     double lobeRise_;
+    bool resolves_;
     std::vector<double> amplitude_;
 };
 

@@ -63,7 +63,7 @@ double PathComponentsAmplitude(const GridGeometry& g, int inputRate, int outputR
 }
 
 ConversionFigures MeasureConversion(const AmplitudeResponse& response, const GridGeometry& g,
-                                    int inputRate, int outputRate) {
+                                    int inputRate, int outputRate, double expectedLeak) {
     const ConversionBand band = BandFor(inputRate, outputRate);
     const double gridHz = static_cast<double>(g.factor) * inputRate;
     // Truncation toward zero also lowers the tone by 2 / pi steps.
@@ -101,7 +101,8 @@ ConversionFigures MeasureConversion(const AmplitudeResponse& response, const Gri
     }
     low += 20.0 * std::log10(storeGain);
     f.passbandDeviationDb = std::max(std::abs(high), std::abs(low));
-    const double leak = response.PeakIn(band.stopbandEdgeHz, gridHz / 2.0);
+    double leak = response.PeakIn(band.stopbandEdgeHz, gridHz / 2.0);
+    if (!response.ResolvesLobes()) leak = std::max(leak, expectedLeak);
     f.worstComponentDb = Decibels(leak + PathComponentsAmplitude(g, inputRate, outputRate, f.passbandEdgeHz));
     return f;
 }

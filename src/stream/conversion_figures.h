@@ -44,9 +44,11 @@ struct ConversionFigures {
 // grid and the path: passband flatness (filter times the interpolation's
 // droop), and the worst component, the filter's stopband peak plus
 // PathComponentsAmplitude. Where the passband is not flat to 0.1 dB up to
-// its nominal edge, the edge is moved down to where it is.
+// its nominal edge, the edge is moved down to where it is. A filter too
+// long for the table to resolve its lobes is taken to leak at least
+// expectedLeak (its design's estimate).
 ConversionFigures MeasureConversion(const AmplitudeResponse& response, const GridGeometry& geometry,
-                                    int inputRate, int outputRate);
+                                    int inputRate, int outputRate, double expectedLeak);
 
 // dB of an amplitude, floored at -300 dB.
 double Decibels(double amplitude);

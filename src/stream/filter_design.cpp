@@ -88,7 +88,10 @@ public:
         d.coefficients = FineGridSinc(c.factor, c.g, d.cutoffHz / d.filterRate, d.beta);
         d.frameSeconds = c.geometry.frameSeconds;
         const AmplitudeResponse response(d.coefficients, d.filterRate);
-        const ConversionFigures f = MeasureConversion(response, c.geometry, in_, out_);
+        // Kaiser's fit of the stopband to beta, 1 dB worse, for filters too
+        // long to measure lobe by lobe.
+        const double expected = std::pow(10.0, -(Attenuation(c.factor, c.g) - 1.0) / 20.0);
+        const ConversionFigures f = MeasureConversion(response, c.geometry, in_, out_, expected);
         d.passbandEdgeHz = f.passbandEdgeHz;
         d.passbandDeviationDb = f.passbandDeviationDb;
         d.stopbandEdgeHz = f.stopbandEdgeHz;

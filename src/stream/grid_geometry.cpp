@@ -33,14 +33,15 @@ GridGeometry Analyse(int factor, std::int64_t in, std::int64_t out, float second
     g.driftSeconds = worstPositions / (static_cast<double>(factor) * rateHz);
     // Phase and input sample disagree where a multiple of L lies between
     // j * Step and the exact position I * L * j / O. For outputs on an input
-    // sample (j a multiple of O / gcd) that happens whenever Step is short;
-    // for the others, which lie at least L / O positions from such a
-    // multiple, only once the drift reaches that far.
-    if (static_cast<double>(out - 1) * std::abs(error) >= static_cast<double>(factor)) {
-        g.misplacedFraction = 1.0;
-    } else if (error < 0.0) {
-        g.misplacedFraction = static_cast<double>(std::gcd(in, out) - 1) / static_cast<double>(out);
+    // sample (j a multiple of O / gcd) that happens whenever Step is short.
+    // The others lie at least L / O positions from such a multiple, evenly
+    // spread over the L positions between two: once the drift passes L / O,
+    // at most the fraction drift / L of them.
+    double fraction = error < 0.0 ? static_cast<double>(std::gcd(in, out) - 1) / static_cast<double>(out) : 0.0;
+    if (worstPositions >= static_cast<double>(factor) / static_cast<double>(out)) {
+        fraction += worstPositions / static_cast<double>(factor);
     }
+    g.misplacedFraction = std::min(1.0, fraction);
     return g;
 }
 

@@ -11,18 +11,53 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Modified Bessel function of the first kind, order 0, by its power series
-// (the arguments here stay below about 15, where it converges fast).
-double BesselI0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    const double quarterSquare = 0.25 * x * x;
-    for (int k = 1; k < 500 && term > 1e-17 * sum; ++k) {
-        term *= quarterSquare / (static_cast<double>(k) * k);
-        sum += term;
+// The modified Bessel function I0 on [0, largest]: its power series
+// sum_j (x^2 / 4)^j / (j!)^2, cut where the terms fall below double
+// precision at the largest argument, then evaluated by Horner's rule.
+class BesselI0 {
+public:
+    explicit BesselI0(double largest) {
+        const double q = 0.25 * largest * largest;
+        double term = 1.0;
+        double sum = 1.0;
+        coefficients_.push_back(1.0);
+        for (int j = 1; j < 500 && term > 1e-17 * sum; ++j) {
+            coefficients_.push_back(coefficients_.back() * 0.25 / (static_cast<double>(j) * j));
+            term *= q / (static_cast<double>(j) * j);
+            sum += term;
+        }
     }
-    return sum;
-}
+
+    // I0 of each argument in place, several at once: Horner's rule is a
+    // chain of dependent steps, and independent chains overlap.
+    void Apply(std::vector<double>& x) const {
+        constexpr std::size_t kChains = 8;
+        std::size_t i = 0;
+        for (; i + kChains <= x.size(); i += kChains) {
+            double square[kChains];
+            double value[kChains];
+            for (std::size_t c = 0; c < kChains; ++c) {
+                square[c] = x[i + c] * x[i + c];
+                value[c] = 0.0;
+            }
+            for (auto a = coefficients_.rbegin(); a != coefficients_.rend(); ++a) {
+                for (std::size_t c = 0; c < kChains; ++c) value[c] = value[c] * square[c] + *a;
+            }
+            for (std::size_t c = 0; c < kChains; ++c) x[i + c] = value[c];
+        }
+        for (; i < x.size(); ++i) x[i] = (*this)(x[i]);
+    }
+
+    double operator()(double x) const {
+        const double x2 = x * x;
+        double value = 0.0;
+        for (auto c = coefficients_.rbegin(); c != coefficients_.rend(); ++c) value = value * x2 + *c;
+        return value;
+    }
+
+private:
+    std::vector<double> coefficients_;
+};
 
 }  // namespace
 
@@ -48,13 +83,30 @@ std::vector<float> FineGridSinc(int factor, int g, double cutoff, double beta) {
     const std::size_t span = centre - 1;  // taps 0 and 2 * centre stay 0
     // half[k] is tap centre - k.
     std::vector<double> half(centre + 1, 0.0);
-    const double norm = 1.0 / BesselI0(beta);
+    const BesselI0 i0(beta);
+    const double norm = 1.0 / i0(beta);
+    std::vector<double> window(span + 1);
     for (std::size_t k = 0; k <= span; ++k) {
         const double x = static_cast<double>(k) / static_cast<double>(span);
-        const double window = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - x * x))) * norm;
-        const double arg = 2.0 * cutoff * static_cast<double>(k);
-        const double sinc = k == 0 ? 1.0 : std::sin(kPi * arg) / (kPi * arg);
-        half[k] = 2.0 * cutoff * sinc * window;
+        window[k] = beta * std::sqrt(std::max(0.0, 1.0 - x * x));
+    }
+    i0.Apply(window);
+    // sin(theta k) by rotation, exact every 64 taps.
+    const double theta = 2.0 * kPi * cutoff;
+    const double cosStep = std::cos(theta);
+    const double sinStep = std::sin(theta);
+    double sine = 0.0;
+    double cosine = 1.0;
+    for (std::size_t k = 0; k <= span; ++k) {
+        if (k % 64 == 0) {
+            sine = std::sin(theta * static_cast<double>(k));
+            cosine = std::cos(theta * static_cast<double>(k));
+        }
+        const double sinc = k == 0 ? 2.0 * cutoff : sine / (kPi * static_cast<double>(k));
+        half[k] = sinc * window[k] * norm;
+        const double next = sine * cosStep + cosine * sinStep;
+        cosine = cosine * cosStep - sine * sinStep;
+        sine = next;
     }
     // Tap i = centre - k is in phase i mod L = (L - k mod L) mod L; phases r
     // and L - r mirror each other, so they share one sum and one scale.
