@@ -25,6 +25,7 @@ constexpr double kTargetAttenuationDb = 100.0;
 // Candidates whose estimates lie this close count as equal; the smaller
 // table wins.
 constexpr double kEqualRatio = 1.006;  // 0.05 dB
+constexpr int kFewestChosenFactor = 2;
 
 struct Candidate {
     int factor;
@@ -170,7 +171,9 @@ ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<i
     if (factor) {
         consider(*factor, taps ? (*taps - 1) / *factor : designer.ChosenG(*factor));
     } else {
-        for (int l = 1; l <= kMaxFactor; ++l) {
+        // From 2: with L = 1 the converter would read N = G + 1 taps as
+        // G = N / L = N, one more than the table holds.
+        for (int l = kFewestChosenFactor; l <= kMaxFactor; ++l) {
             if (!taps) {
                 consider(l, designer.ChosenG(l));
             } else if ((*taps - 1) % (2 * l) == 0) {

@@ -28,7 +28,8 @@ struct ConversionDesign {
 // Designs the conversion from inputRate to outputRate. taps (L * G + 1, G
 // even) and factor (1 .. kMaxFactor) are the caller's choices, or nullopt
 // to choose: then L and G are picked for the best worst component within
-// a table of kMaxChosenTaps, each at its smallest. Throws StreamError:
+// a table of kMaxChosenTaps, each at its smallest, L at least 2 (with
+// L = 1 the converter takes G = N / L = N, not N - 1). Throws StreamError:
 // VELUMOR_ERROR_RATE for rates out of range or equal, VELUMOR_ERROR_DESIGN
 // for a factor or tap count the converter cannot use (the message starts
 // "taps N: " or "factor N: ").

@@ -128,7 +128,7 @@ TEST(DesignTest, FramesKeepTheRatioAndHoldTheHistory) {
 
 struct Expected {
     int in, out;
-    int factor;        // every output on the grid: a multiple of out / gcd
+    int factor;        // every output on the grid: a multiple of out / gcd, at least 2
     double frameSeconds;
 };
 
@@ -138,9 +138,9 @@ struct Expected {
 // frequency, nothing else within 90 dB.
 TEST(DesignTest, CommonPairsRunOnTheGridAndMeetTheTargets) {
     const Expected cases[] = {
-        {22050, 8000, 160, 0.02}, {8000, 22050, 441, 0.02}, {24000, 8000, 1, 0.02}, {22050, 16000, 320, 0.02},
-        {48000, 16000, 1, 0.02}, {44100, 48000, 160, 0.02}, {48000, 44100, 147, 0.02}, {16000, 48000, 3, 0.02},
-        {8000, 16000, 2, 0.02}, {44100, 16000, 160, 0.02}, {32000, 16000, 1, 0.02},
+        {22050, 8000, 160, 0.02}, {8000, 22050, 441, 0.02}, {24000, 8000, 2, 0.02}, {22050, 16000, 320, 0.02},
+        {48000, 16000, 2, 0.02}, {44100, 48000, 160, 0.02}, {48000, 44100, 147, 0.02}, {16000, 48000, 3, 0.02},
+        {8000, 16000, 2, 0.02}, {44100, 16000, 160, 0.02}, {32000, 16000, 2, 0.02},
     };
     for (const Expected& c : cases) {
         const ConversionDesign d = DesignConversion(c.in, c.out, std::nullopt, std::nullopt);
@@ -161,7 +161,8 @@ TEST(DesignTest, CommonPairsRunOnTheGridAndMeetTheTargets) {
 // 1 Hz would need tens of millions of taps.
 TEST(DesignTest, CappedDesignsStateTheWorseTruth) {
     const ConversionDesign d = DesignConversion(1000000, 1, std::nullopt, std::nullopt);
-    EXPECT_EQ(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps));
+    EXPECT_LE(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps));
+    EXPECT_GT(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps) * 9 / 10);
     EXPECT_GT(d.worstComponentDb, -20.0);
     // A short filter of the caller's is measured, not assumed.
     const ConversionDesign shortOne = DesignConversion(48000, 16000, 21, 1);
