@@ -1,262 +1,196 @@
-// Windowed-sinc design: an ideal low-pass cut midway between the passband
-// and stopband edges, shaped by a Kaiser window whose beta gives the target
-// stopband attenuation, then measured on its actual (single-precision)
-// coefficients, since those are what the converter uses.
+// Designing a conversion: pick the factor L and G (each candidate judged by
+// closed-form estimates of the whole path), design the Kaiser-windowed
+// sinc, then measure the filter once and state what the path achieves.
 #include "stream/filter_design.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "stream/amplitude_response.h"
+#include "stream/conversion_figures.h"
 #include "stream/errors.h"
+#include "stream/filter_plan.h"
+#include "stream/grid_geometry.h"
+#include "stream/kaiser_sinc.h"
 
 namespace velumor::stream {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kMaxTaps = 100001;
-// Beyond this, the table (L * G + 1 taps) grows large for little gain.
-constexpr int kMaxOnGridFactor = 32;
-constexpr int kResponsePoints = 2048;  // fewest points per band
+// The filter's stopband attenuation: below the 16-bit store's floor
+// (about -98 dB for a -6 dBFS tone), so that the two together stay near it.
+constexpr double kTargetAttenuationDb = 100.0;
+// Candidates whose estimates lie this close count as equal; the smaller
+// table wins.
+constexpr double kEqualRatio = 1.006;  // 0.05 dB
+constexpr int kFewestChosenFactor = 2;
 
-// Modified Bessel function of the first kind, order 0, by its power series.
-double BesselI0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 200 && term > 1e-17 * sum; ++k) {
-        const double half = x / (2.0 * k);
-        term *= half * half;
-        sum += term;
-    }
-    return sum;
-}
-
-double KaiserBeta(double attenuationDb) {
-    if (attenuationDb > 50.0) return 0.1102 * (attenuationDb - 8.7);
-    if (attenuationDb >= 21.0) {
-        return 0.5842 * std::pow(attenuationDb - 21.0, 0.4) + 0.07886 * (attenuationDb - 21.0);
-    }
-    return 0.0;
-}
-
-// Taps of the windowed sinc, centred on tap (n - 1) / 2; the window spans
-// `span` taps either side of the centre (taps farther out are 0).
-std::vector<double> WindowedSinc(int n, int span, double cutoff, double beta) {
-    const int centre = (n - 1) / 2;
-    std::vector<double> h(static_cast<std::size_t>(n), 0.0);
-    const double norm = BesselI0(beta);
-    for (int i = 0; i < n; ++i) {
-        const int k = i - centre;
-        if (std::abs(k) > span) continue;
-        const double x = static_cast<double>(k) / span;
-        const double window = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - x * x))) / norm;
-        const double arg = 2.0 * cutoff * k;
-        const double sinc = k == 0 ? 1.0 : std::sin(kPi * arg) / (kPi * arg);
-        h[static_cast<std::size_t>(i)] = 2.0 * cutoff * sinc * window;
-    }
-    return h;
-}
-
-// Scales taps i, i + stride, i + 2 stride ... to sum to `target`, for each
-// of the `stride` classes: every polyphase branch then has the same DC gain.
-void NormaliseClasses(std::vector<double>& h, int stride, double target) {
-    for (int r = 0; r < stride; ++r) {
-        double sum = 0.0;
-        for (std::size_t i = static_cast<std::size_t>(r); i < h.size(); i += static_cast<std::size_t>(stride)) {
-            sum += h[i];
-        }
-        if (sum == 0.0) continue;
-        for (std::size_t i = static_cast<std::size_t>(r); i < h.size(); i += static_cast<std::size_t>(stride)) {
-            h[i] *= target / sum;
-        }
-    }
-}
-
-struct Geometry {
-    bool up;
+struct Candidate {
     int factor;
-    double filterRate;
-    double passbandHz;
-    double stopbandHz;
-    int step;     // tap counts go in steps of this
-    int minimum;  // fewest taps
+    int g;
+    GridGeometry geometry;
+    double estimate;  // amplitude of the worst component
 };
 
-Geometry GeometryFor(int fromRate, int toRate, int factor) {
-    const double low = std::min(fromRate, toRate);
-    Geometry g{};
-    g.up = toRate > fromRate;
-    g.factor = g.up ? factor : 1;
-    g.filterRate = static_cast<double>(fromRate) * g.factor;
-    g.passbandHz = kPassbandFraction * low;
-    g.stopbandHz = kStopbandFraction * low;
-    // Downsampler: odd counts keep the filter centred on the position it
-    // evaluates. Upsampler: L * G + 1 taps with G even, so that its delay,
-    // G / 2 input samples, is whole.
-    g.step = g.up ? 2 * g.factor : 2;
-    g.minimum = g.up ? 2 * g.factor + 1 : 3;
-    return g;
+[[noreturn]] void Refuse(const std::string& option, const std::string& why) {
+    throw StreamError(VELUMOR_ERROR_DESIGN, option + ": " + why);
 }
 
-void CheckTaps(const Geometry& g, int taps) {
+int EvenFloor(std::int64_t value) { return static_cast<int>(std::max<std::int64_t>(0, value / 2 * 2)); }
+
+class Designer {
+public:
+    Designer(int inputRate, int outputRate)
+        : in_(inputRate), out_(outputRate), band_(BandFor(inputRate, outputRate)),
+          longestFrame_(ConverterFrameLength(static_cast<float>(kMaxFrameSeconds), inputRate)) {
+        // G is the filter's length in input samples, whatever L: the
+        // transition is (stop - pass) wide at the input rate.
+        const double inputWidth = (band_.stopbandEdgeHz - band_.passbandEdgeHz) / in_;
+        inputLength_ = KaiserLength(kTargetAttenuationDb, inputWidth);
+    }
+
+    int LongestFrame() const { return longestFrame_; }
+
+    // G for factor L when the caller gave no taps: the fewest for the
+    // target (L * G - 1 taps spanning the length in input samples), within
+    // the table's and the frame's limits.
+    int ChosenG(int factor) const {
+        const double needed = std::ceil(inputLength_ - 1.0 + 2.0 / factor);
+        const int even = EvenFloor(static_cast<std::int64_t>(std::min(needed, 1e9)) + 1);
+        const int byTable = EvenFloor((kMaxChosenTaps - 1) / factor);
+        return std::min({even, byTable, EvenFloor(longestFrame_)});
+    }
+
+    std::optional<Candidate> Judge(int factor, int g) const {
+        if (g < 2) return std::nullopt;
+        const std::optional<GridGeometry> geometry = ChooseGeometry(in_, out_, factor, g, kMaxFrameSeconds);
+        if (!geometry) return std::nullopt;
+        const double leak = std::pow(10.0, -Attenuation(factor, g) / 20.0);
+        return Candidate{factor, g, *geometry,
+                         leak + PathComponentsAmplitude(*geometry, in_, out_, band_.passbandEdgeHz)};
+    }
+
+    // Kaiser's estimate for the L * G - 1 taps between the two zero ends,
+    // up to the target.
+    double Attenuation(int factor, int g) const {
+        const double length = static_cast<double>(factor) * g - 1.0;
+        return std::min(kTargetAttenuationDb, KaiserAttenuationDb(length, Width(factor)));
+    }
+
+    ConversionDesign Design(const Candidate& c) const {
+        ConversionDesign d{};
+        d.factor = c.factor;
+        d.g = c.g;
+        d.filterRate = static_cast<double>(c.factor) * in_;
+        d.cutoffHz = band_.cutoffHz;
+        d.beta = KaiserBeta(Attenuation(c.factor, c.g));
+        d.coefficients = FineGridSinc(c.factor, c.g, d.cutoffHz / d.filterRate, d.beta);
+        d.frameSeconds = c.geometry.frameSeconds;
+        const AmplitudeResponse response(d.coefficients, d.filterRate);
+        // Kaiser's fit of the stopband to beta, 1 dB worse, for filters too
+        // long to measure lobe by lobe.
+        const double expected = std::pow(10.0, -(Attenuation(c.factor, c.g) - 1.0) / 20.0);
+        const ConversionFigures f = MeasureConversion(response, c.geometry, in_, out_, expected);
+        d.passbandEdgeHz = f.passbandEdgeHz;
+        d.passbandDeviationDb = f.passbandDeviationDb;
+        d.stopbandEdgeHz = f.stopbandEdgeHz;
+        d.worstComponentDb = f.worstComponentDb;
+        return d;
+    }
+
+private:
+    double Width(int factor) const {
+        return (band_.stopbandEdgeHz - band_.passbandEdgeHz) / (static_cast<double>(factor) * in_);
+    }
+
+    int in_;
+    int out_;
+    ConversionBand band_;
+    int longestFrame_;
+    double inputLength_;  // the filter's length in input samples for the target
+};
+
+bool Better(const Candidate& a, const Candidate& b) {
+    if (a.estimate * kEqualRatio < b.estimate) return true;
+    if (b.estimate * kEqualRatio < a.estimate) return false;
+    return static_cast<std::int64_t>(a.factor) * a.g < static_cast<std::int64_t>(b.factor) * b.g;
+}
+
+void CheckRates(int inputRate, int outputRate) {
+    if (inputRate < 1 || inputRate > VELUMOR_MAX_RATE || outputRate < 1 || outputRate > VELUMOR_MAX_RATE ||
+        inputRate == outputRate) {
+        throw StreamError(VELUMOR_ERROR_RATE, "rates " + std::to_string(inputRate) + " -> " +
+                                                  std::to_string(outputRate) + " Hz: each must be 1 to " +
+                                                  std::to_string(VELUMOR_MAX_RATE) + " Hz, and differ");
+    }
+}
+
+void CheckFactor(int factor) {
+    if (factor < 1 || factor > kMaxFactor) {
+        Refuse("factor " + std::to_string(factor), "out of range (1 to " + std::to_string(kMaxFactor) + ")");
+    }
+}
+
+// The tap count's own shape: L * G + 1 with G even and at least 2.
+void CheckTaps(int taps, std::optional<int> factor, const Designer& designer) {
     const std::string option = "taps " + std::to_string(taps);
-    if (taps < g.minimum) {
-        throw StreamError(VELUMOR_ERROR_DESIGN, option + ": too few taps (at least " + std::to_string(g.minimum) + ")");
+    if (taps < 3 || taps > kMaxTaps) {
+        Refuse(option, "out of range (3 to " + std::to_string(kMaxTaps) + ")");
     }
-    if (!g.up && taps % 2 == 0) {
-        throw StreamError(VELUMOR_ERROR_DESIGN, option + ": the downsampler's filter needs an odd tap count");
+    if (taps % 2 == 0) Refuse(option, "the fine grid needs L*G+1 taps with G even: an odd count");
+    if (factor) {
+        const int l = *factor;
+        if ((taps - 1) % (2 * l) != 0 || taps < 2 * l + 1) {
+            const int below = std::max((taps - 1) / (2 * l), 1) * 2 * l + 1;
+            Refuse(option, "the fine grid needs L*G+1 taps with G even (factor " + std::to_string(l) +
+                               ": e.g. " + std::to_string(below) + " or " + std::to_string(below + 2 * l) + ")");
+        }
     }
-    if (g.up && (taps - 1) % g.step != 0) {
-        const int below = (taps - 1) / g.step * g.step + 1;
-        throw StreamError(VELUMOR_ERROR_DESIGN, option + ": the upsampler's filter needs L*G+1 taps with G even (factor " +
-                         std::to_string(g.factor) + ": e.g. " + std::to_string(std::max(below, g.minimum)) +
-                         " or " + std::to_string(below + g.step) + ")");
+    const int g = (taps - 1) / factor.value_or(1);
+    if (factor && g > designer.LongestFrame()) {
+        Refuse(option, "G = " + std::to_string(g) + " input samples exceeds the longest frame (" +
+                           std::to_string(designer.LongestFrame()) + " samples)");
     }
-}
-
-DesignedFilter DesignWithTaps(int fromRate, int toRate, const Geometry& g, int taps) {
-    DesignedFilter f{};
-    f.up = g.up;
-    f.fromRate = fromRate;
-    f.toRate = toRate;
-    f.factor = g.factor;
-    f.filterRate = g.filterRate;
-    f.cutoffHz = 0.5 * (g.passbandHz + g.stopbandHz);
-    f.beta = KaiserBeta(kTargetAttenuationDb);
-    const double cutoff = f.cutoffHz / g.filterRate;
-    const int centre = (taps - 1) / 2;
-    std::vector<double> h;
-    if (g.up) {
-        // The converter forms each grid value from G taps of one class, so
-        // of the two end taps it reads only one at a time: they are left 0.
-        h = WindowedSinc(taps, centre - 1, cutoff, f.beta);
-        // The converter multiplies its input by L: each branch sums to 1 / L.
-        NormaliseClasses(h, g.factor, 1.0 / g.factor);
-    } else {
-        h = WindowedSinc(taps, centre, cutoff, f.beta);
-        NormaliseClasses(h, 1, 1.0);
-    }
-    f.coefficients.assign(h.begin(), h.end());
-    std::transform(h.begin(), h.end(), f.coefficients.begin(),
-                   [](double v) { return static_cast<float>(v); });
-    f.response = MeasureResponse(f.coefficients, g.filterRate, g.passbandHz, g.stopbandHz);
-    return f;
-}
-
-int EstimateTaps(const Geometry& g) {
-    const double width = (g.stopbandHz - g.passbandHz) / g.filterRate;
-    const int estimate = static_cast<int>(std::ceil((kTargetAttenuationDb - 7.95) / (14.36 * width))) + 1;
-    const int steps = std::max(0, (estimate - g.minimum + g.step - 1) / g.step);
-    return g.minimum + steps * g.step;
 }
 
 }  // namespace
 
-int DefaultFactor(int fromRate, int toRate) {
-    // With L = toRate / gcd, Step = InputLength * L / OutputLength is whole:
-    // every output falls on the grid and needs no interpolation.
-    const int onGrid = toRate / std::gcd(fromRate, toRate);
-    return onGrid <= kMaxOnGridFactor ? onGrid : 16;
-}
-
-DesignedFilter DesignFilter(int fromRate, int toRate, std::optional<int> taps,
-                            std::optional<int> factor) {
-    const Geometry g = GeometryFor(fromRate, toRate, factor.value_or(DefaultFactor(fromRate, toRate)));
-    if (taps) {
-        CheckTaps(g, *taps);
-        return DesignWithTaps(fromRate, toRate, g, *taps);
-    }
-    // Start from the textbook estimate, then let the measurement decide.
-    int n = std::min(EstimateTaps(g), kMaxTaps);
-    DesignedFilter best = DesignWithTaps(fromRate, toRate, g, n);
-    while (best.response.attenuationDb < kTargetAttenuationDb && n + g.step <= kMaxTaps) {
-        n += g.step;
-        best = DesignWithTaps(fromRate, toRate, g, n);
-    }
-    while (n - g.step >= g.minimum) {
-        DesignedFilter smaller = DesignWithTaps(fromRate, toRate, g, n - g.step);
-        if (smaller.response.attenuationDb < kTargetAttenuationDb) break;
-        best = std::move(smaller);
-        n -= g.step;
-    }
-    return best;
-}
-
-// A first rule, to be refined: the factor that puts every output on the
-// grid (at most 512), and a Kaiser-windowed sinc for 95 dB whose cutoff lies
-// midway between 0.85 x the lower Nyquist and the lower rate minus that.
 ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<int> taps,
                                   std::optional<int> factor) {
-    const int low = std::min(inputRate, outputRate);
-    const int l = factor.value_or(std::min(outputRate / std::gcd(inputRate, outputRate), 512));
-    const double rate = static_cast<double>(inputRate) * l;
-    const double pass = 0.85 * low / 2.0;
-    const double stop = low - pass;
-    const double width = (stop - pass) / static_cast<double>(inputRate);
-    int g = static_cast<int>(std::ceil((95.0 - 7.95) / (14.36 * width)));
-    g += g % 2;
-    const int n = taps.value_or(l * g + 1);
-    ConversionDesign d{};
-    d.factor = l;
-    d.g = (n - 1) / l;
-    d.filterRate = rate;
-    d.cutoffHz = 0.5 * (pass + stop);
-    d.beta = KaiserBeta(95.0);
-    std::vector<double> h = WindowedSinc(n, (n - 1) / 2 - 1, d.cutoffHz / rate, d.beta);
-    NormaliseClasses(h, l, 1.0 / l);
-    d.coefficients.assign(h.begin(), h.end());
-    const std::int64_t common = std::gcd(inputRate, outputRate);
-    const std::int64_t multiple =
-        std::max<std::int64_t>(1, std::llround(0.02 * static_cast<double>(common)));
-    d.frameSeconds = static_cast<double>(static_cast<float>(
-        static_cast<double>(multiple) / static_cast<double>(common)));
-    d.passbandEdgeHz = pass;
-    d.stopbandEdgeHz = stop;
-    d.worstComponentDb = -90.0;
-    return d;
-}
-
-FilterResponse MeasureResponse(const std::vector<float>& coefficients, double rateHz,
-                               double passbandEdgeHz, double stopbandEdgeHz) {
-    const int centre = static_cast<int>(coefficients.size() - 1) / 2;
-    // Amplitude of a symmetric filter: h[c] + 2 sum h[c + k] cos(k w), with
-    // cos(k w) by the Chebyshev recurrence.
-    const auto amplitude = [&](double hz) {
-        const double w = 2.0 * kPi * hz / rateHz;
-        const double c1 = std::cos(w);
-        double previous = 1.0;
-        double current = c1;
-        double sum = coefficients[static_cast<std::size_t>(centre)];
-        for (int k = 1; k <= centre; ++k) {
-            sum += 2.0 * static_cast<double>(coefficients[static_cast<std::size_t>(centre + k)]) * current;
-            const double next = 2.0 * c1 * current - previous;
-            previous = current;
-            current = next;
+    CheckRates(inputRate, outputRate);
+    if (factor) CheckFactor(*factor);
+    const Designer designer(inputRate, outputRate);
+    if (taps) CheckTaps(*taps, factor, designer);
+    std::optional<Candidate> best;
+    const auto consider = [&](int l, int g) {
+        const std::optional<Candidate> c = designer.Judge(l, g);
+        if (c && (!best || Better(*c, *best))) best = c;
+    };
+    if (factor) {
+        consider(*factor, taps ? (*taps - 1) / *factor : designer.ChosenG(*factor));
+    } else {
+        // From 2 when choosing: with L = 1 CUpSampler reads a file of
+        // N = G + 1 taps as G = N / L = N, one more than the table holds
+        // (the stream mends that, other readers of the file may not). A
+        // given tap count that no larger factor fits may still take 1.
+        for (int l = taps ? 1 : kFewestChosenFactor; l <= kMaxFactor; ++l) {
+            if (!taps) {
+                consider(l, designer.ChosenG(l));
+            } else if ((*taps - 1) % (2 * l) == 0) {
+                consider(l, (*taps - 1) / l);
+            }
         }
-        return std::abs(sum);
-    };
-    FilterResponse r{passbandEdgeHz, stopbandEdgeHz, 0.0, 0.0};
-    double worstPass = 0.0;
-    double worstStop = 0.0;
-    const double nyquist = rateHz / 2.0;
-    // At least 16 points per lobe of the response (lobes are about rate / N wide).
-    const auto points = [&](double bandHz) {
-        const double lobes = bandHz * static_cast<double>(coefficients.size()) / rateHz;
-        return std::max(kResponsePoints, static_cast<int>(16.0 * lobes));
-    };
-    const int passPoints = points(passbandEdgeHz);
-    for (int i = 0; i <= passPoints; ++i) {
-        const double hz = passbandEdgeHz * i / passPoints;
-        worstPass = std::max(worstPass, std::abs(20.0 * std::log10(amplitude(hz))));
     }
-    const int stopPoints = points(nyquist - stopbandEdgeHz);
-    for (int i = 0; i <= stopPoints; ++i) {
-        const double hz = stopbandEdgeHz + (nyquist - stopbandEdgeHz) * i / stopPoints;
-        worstStop = std::max(worstStop, amplitude(hz));
+    if (!best) {
+        const std::string option = taps     ? "taps " + std::to_string(*taps)
+                                   : factor ? "factor " + std::to_string(*factor)
+                                            : "rates " + std::to_string(inputRate) + " -> " + std::to_string(outputRate);
+        Refuse(option, "no frame of at most " + std::to_string(static_cast<int>(kMaxFrameSeconds)) +
+                           " s holds G input samples at " + std::to_string(inputRate) + " Hz");
     }
-    r.rippleDb = worstPass;
-    r.attenuationDb = worstStop > 0.0 ? -20.0 * std::log10(worstStop) : 300.0;
-    return r;
+    return designer.Design(*best);
 }
 
 }  // namespace velumor::stream

@@ -7,67 +7,40 @@
 
 namespace velumor::stream {
 
-// Band edges, as fractions of the lower of the two rates: the passband ends
-// at 0.4 of it and the stopband starts at its Nyquist frequency, 0.5.
-constexpr double kPassbandFraction = 0.4;
-constexpr double kStopbandFraction = 0.5;
-// The stopband attenuation the default tap counts are chosen to reach.
-constexpr double kTargetAttenuationDb = 80.0;
-
-// Passband and stopband of a filter, measured on its frequency response.
-struct FilterResponse {
-    double passbandEdgeHz;
-    double stopbandEdgeHz;
-    double rippleDb;        // largest deviation from 0 dB in the passband
-    double attenuationDb;   // smallest attenuation in the stopband
-};
-
-// A Kaiser-windowed sinc low-pass for one rate pair, as the converter
-// for that direction uses it.
-struct DesignedFilter {
-    bool up;            // for CUpSampler (else CDownSampler)
-    int fromRate;
-    int toRate;
-    int factor;         // upsampling factor L (1 for the downsampler)
-    double filterRate;  // the rate the filter runs at: input rate, or L times it
-    double cutoffHz;
-    double beta;
-    std::vector<float> coefficients;
-    FilterResponse response;
-};
-
-// Factor for an upsampler designed from `from` to `to`: to / gcd(from, to),
-// the smallest that puts every output on the grid (no interpolation), when
-// that is at most 32 (e.g. 3 for 16000 -> 48000 or 32000 -> 48000 Hz);
-// otherwise 16, whose linear interpolation on the grid leaves images near
-// -60 dB (e.g. 44100 -> 48000 or 8000 -> 22050 Hz).
-int DefaultFactor(int fromRate, int toRate);
-
-// Designs the filter. Without taps, picks the fewest taps whose measured
-// stopband attenuation reaches kTargetAttenuationDb. Throws StreamError
-// (VELUMOR_ERROR_DESIGN) for a tap count the converter cannot use; the
-// message starts "taps N: ".
-DesignedFilter DesignFilter(int fromRate, int toRate, std::optional<int> taps,
-                            std::optional<int> factor);
-
+// A designed conversion: a Kaiser-windowed sinc for the fine-grid
+// algorithm (the upsampler's: a polyphase grid L times finer than the
+// input, linear interpolation on it), which serves either direction, with
+// the frame it assumes and what the whole conversion achieves.
 struct ConversionDesign {
-    int factor;
-    int g;
-    double filterRate;
-    double cutoffHz, beta;
-    std::vector<float> coefficients;
-    double frameSeconds;
-    double passbandEdgeHz;
-    double passbandDeviationDb;
-    double stopbandEdgeHz;
-    double worstComponentDb;
+    int factor;          // L
+    int g;               // input samples per grid value, even; taps = L * G + 1
+    double filterRate;   // L * input rate, Hz
+    double cutoffHz, beta;              // the Kaiser-windowed sinc
+    std::vector<float> coefficients;    // L * G + 1, symmetric; each of the L phases sums to 1 / L
+    double frameSeconds;                // a float's value; its frames keep every output in place
+    // The whole conversion, for tones at kToneDbfs (conversion_figures.h):
+    double passbandEdgeHz;        // 0.85 x the lower Nyquist frequency, or what the design reaches
+    double passbandDeviationDb;   // +- within the passband
+    double stopbandEdgeHz;        // tones from here up are removed (down) / images from here (up)
+    double worstComponentDb;      // bound on any other component, relative to the tone
 };
+
+// Designs the conversion from inputRate to outputRate. taps (L * G + 1, G
+// even) and factor (1 .. kMaxFactor) are the caller's choices, or nullopt
+// to choose: then L and G are picked for the best worst component within
+// a table of kMaxChosenTaps, each at its smallest, L at least 2 (with
+// L = 1 the converter takes G = N / L = N, not N - 1). Throws StreamError:
+// VELUMOR_ERROR_RATE for rates out of range or equal, VELUMOR_ERROR_DESIGN
+// for a factor or tap count the converter cannot use (the message starts
+// "taps N: " or "factor N: ").
 ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<int> taps,
                                   std::optional<int> factor);
 
-// Measures a symmetric odd-length filter running at rateHz.
-FilterResponse MeasureResponse(const std::vector<float>& coefficients, double rateHz,
-                               double passbandEdgeHz, double stopbandEdgeHz);
+// The most coefficients a chosen design holds: 512 KiB of floats, shared
+// by a stream's channels. It bounds the time to design and measure, and
+// holds any factor up to kMaxFactor with G up to 128 (conversions up need
+// about 42, 22050 -> 8000 Hz about 116).
+constexpr int kMaxChosenTaps = (1 << 17) + 1;
 
 }  // namespace velumor::stream
 

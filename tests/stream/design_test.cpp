@@ -1,130 +1,209 @@
-// Filters designed by the library: the figures and coefficients a caller
-// gets, the files it writes, and streams built from either.
+// The design of fine-grid conversions: what it refuses, the shape of the
+// coefficient tables, the frames it assumes and the figures it states.
+// What the figures promise is checked against real tones in a lab, not
+// here; these catch designs that break the converter's assumptions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "support/temp_file.h"
-#include "stream_runner.h"
+#include "stream/amplitude_response.h"
+#include "stream/errors.h"
+#include "stream/filter_design.h"
+#include "stream/grid_geometry.h"
 
 namespace {
 
-std::vector<float> Design(int in, int out, int taps, int factor, velumor_filter_design& d) {
-    // Asked with no array first, as a caller sizing one would.
-    EXPECT_EQ(velumor_design_filter(in, out, taps, factor, nullptr, 0, &d), VELUMOR_ERROR_OUTPUT_SIZE);
-    std::vector<float> h(static_cast<std::size_t>(d.taps));
-    EXPECT_EQ(velumor_design_filter(in, out, taps, factor, h.data(), h.size() - 1, &d),
-              VELUMOR_ERROR_OUTPUT_SIZE);
-    EXPECT_EQ(velumor_design_filter(in, out, taps, factor, h.data(), h.size(), &d), VELUMOR_OK)
-        << velumor_error_message();
-    return h;
-}
+using velumor::stream::AmplitudeResponse;
+using velumor::stream::ConversionDesign;
+using velumor::stream::ConverterFrameLength;
+using velumor::stream::DesignConversion;
+using velumor::stream::StreamError;
 
-struct DesignCase {
-    int in, out, taps, factor;  // asked for
-    int expectedTaps, expectedFactor;
-    double filterRate;
+struct Refusal {
+    int in, out;
+    std::optional<int> taps, factor;
+    velumor_status status;
+    std::string message;  // the start of it
 };
 
-// The defaults pick the fewest taps reaching 80 dB; the filter is symmetric
-// and each of its L branches sums to 1 / L.
-TEST(DesignTest, FiguresAndCoefficientsOfDefaultAndGivenDesigns) {
-    for (const DesignCase& c : {DesignCase{48000, 16000, 0, 0, 167, 1, 48000.0},
-                                DesignCase{16000, 48000, 0, 0, 169, 3, 48000.0},
-                                DesignCase{8000, 22050, 0, 0, 833, 16, 128000.0},
-                                DesignCase{22050, 8000, 61, 7, 61, 1, 22050.0},
-                                DesignCase{8000, 22050, 209, 8, 209, 8, 64000.0}}) {
-        velumor_filter_design d{};
-        const std::vector<float> h = Design(c.in, c.out, c.taps, c.factor, d);
-        SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
-        EXPECT_EQ(d.taps, c.expectedTaps);
-        EXPECT_EQ(d.factor, c.expectedFactor);
-        EXPECT_EQ(d.filter_rate, c.filterRate);
-        EXPECT_NEAR(d.kaiser_beta, 7.857, 1e-3);
-        EXPECT_EQ(d.passband_edge_hz, 0.4 * std::min(c.in, c.out));
-        EXPECT_EQ(d.stopband_edge_hz, 0.5 * std::min(c.in, c.out));
-        if (c.taps == 0) {  // given tap counts here are too short for that
-            EXPECT_LE(d.worst_component_db, -80.0);
-            EXPECT_LT(d.passband_deviation_db, 0.1);
+TEST(DesignTest, RefusesWhatTheConverterCannotUse) {
+    const Refusal cases[] = {
+        {8000, 8000, std::nullopt, std::nullopt, VELUMOR_ERROR_RATE, "rates 8000 -> 8000 Hz"},
+        {0, 8000, std::nullopt, std::nullopt, VELUMOR_ERROR_RATE, "rates 0 -> 8000 Hz"},
+        {8000, 1000001, std::nullopt, std::nullopt, VELUMOR_ERROR_RATE, "rates 8000 -> 1000001 Hz"},
+        {16000, 48000, std::nullopt, 0, VELUMOR_ERROR_DESIGN, "factor 0: out of range (1 to 1024)"},
+        {16000, 48000, std::nullopt, 1025, VELUMOR_ERROR_DESIGN, "factor 1025: out of range"},
+        {48000, 16000, 100, std::nullopt, VELUMOR_ERROR_DESIGN, "taps 100: the fine grid needs L*G+1 taps with G even"},
+        {48000, 16000, 1, std::nullopt, VELUMOR_ERROR_DESIGN, "taps 1: out of range"},
+        {16000, 48000, 11, 3, VELUMOR_ERROR_DESIGN, "taps 11: the fine grid needs L*G+1 taps with G even (factor 3: e.g. 7 or 13)"},
+        {16000, 48000, 5, 3, VELUMOR_ERROR_DESIGN, "taps 5: the fine grid needs"},
+        {16000, 48000, 1000003, 1, VELUMOR_ERROR_DESIGN, "taps 1000003: out of range"},
+        // A history of 22 input samples cannot fit a frame of at most 10 s at 1 Hz.
+        {1, 2, 23, 1, VELUMOR_ERROR_DESIGN, "taps 23: G = 22 input samples exceeds the longest frame (10 samples)"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            DesignConversion(c.in, c.out, c.taps, c.factor);
+            ADD_FAILURE() << "designed";
+        } catch (const StreamError& e) {
+            EXPECT_EQ(e.Status(), c.status);
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
-        for (std::size_t i = 0; i < h.size(); ++i) ASSERT_EQ(h[i], h[h.size() - 1 - i]) << "tap " << i;
-        for (int r = 0; r < d.factor; ++r) {
+    }
+}
+
+struct Pair {
+    int in, out;
+    std::optional<int> taps, factor;
+};
+
+// Every pair the stream defaults to, some the caller shapes, and extremes.
+constexpr std::nullopt_t kChoose = std::nullopt;
+const Pair kPairs[] = {
+    {22050, 8000, kChoose, kChoose},  {8000, 22050, kChoose, kChoose},    {24000, 8000, kChoose, kChoose},
+    {22050, 16000, kChoose, kChoose}, {48000, 16000, kChoose, kChoose},   {44100, 48000, kChoose, kChoose},
+    {48000, 44100, kChoose, kChoose}, {16000, 48000, kChoose, kChoose},   {8000, 16000, kChoose, kChoose},
+    {44100, 16000, kChoose, kChoose}, {32000, 16000, kChoose, kChoose},   {8000, 22050, kChoose, 1024},
+    {8000, 22050, 12 * 64 + 1, 64},   {48000, 16000, 201, kChoose},       {1000000, 1, kChoose, kChoose},
+    {1000000, 8000, kChoose, kChoose}, {48000, 480, kChoose, kChoose},    {1, 1000000, kChoose, kChoose},
+    {999999, 1000000, kChoose, kChoose},
+};
+
+// The table as the converter reads it: L * G + 1 taps, G even, symmetric
+// bit for bit, the two end taps 0 (each output value reads one of them),
+// and every phase summing to 1 / L, so that a steady input comes out at
+// its own level from every grid position.
+TEST(DesignTest, CoefficientTablesFitTheFineGrid) {
+    for (const Pair& p : kPairs) {
+        const ConversionDesign d = DesignConversion(p.in, p.out, p.taps, p.factor);
+        SCOPED_TRACE(std::to_string(p.in) + " -> " + std::to_string(p.out));
+        const std::vector<float>& h = d.coefficients;
+        ASSERT_EQ(h.size(), static_cast<std::size_t>(d.factor) * static_cast<std::size_t>(d.g) + 1);
+        EXPECT_EQ(d.g % 2, 0);
+        EXPECT_GE(d.g, 2);
+        if (p.taps) {
+            EXPECT_EQ(h.size(), static_cast<std::size_t>(*p.taps));
+        } else {
+            EXPECT_LE(h.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps));
+        }
+        if (p.factor) {
+            EXPECT_EQ(d.factor, *p.factor);
+        }
+        EXPECT_EQ(d.filterRate, static_cast<double>(d.factor) * p.in);
+        EXPECT_EQ(h.front(), 0.0f);
+        EXPECT_EQ(h.back(), 0.0f);
+        for (std::size_t i = 0; i < h.size() / 2; ++i) ASSERT_EQ(h[i], h[h.size() - 1 - i]) << "tap " << i;
+        const auto l = static_cast<std::size_t>(d.factor);
+        for (std::size_t phase = 0; phase < l; ++phase) {
             double sum = 0.0;
-            for (std::size_t i = static_cast<std::size_t>(r); i < h.size(); i += static_cast<std::size_t>(d.factor)) {
-                sum += h[i];
-            }
-            EXPECT_NEAR(sum, 1.0 / d.factor, 1e-6) << "branch " << r;
+            for (std::size_t i = phase; i < h.size(); i += l) sum += h[i];
+            ASSERT_NEAR(sum * static_cast<double>(d.factor), 1.0, 1e-5) << "phase " << phase;
         }
     }
 }
 
-TEST(DesignTest, RefusesWhatCannotBeDesigned) {
-    velumor_filter_design d{};
-    float h[8];
-    EXPECT_EQ(velumor_design_filter(8000, 8000, 0, 0, h, 8, &d), VELUMOR_ERROR_RATE);
-    EXPECT_EQ(velumor_design_filter(0, 8000, 0, 0, h, 8, &d), VELUMOR_ERROR_RATE);
-    EXPECT_EQ(velumor_design_filter(48000, 16000, 100, 0, h, 8, &d), VELUMOR_ERROR_DESIGN);
-    EXPECT_STREQ(velumor_error_message(), "taps 100: the downsampler's filter needs an odd tap count");
-    EXPECT_EQ(velumor_design_filter(16000, 48000, -3, 0, h, 8, &d), VELUMOR_ERROR_ARGUMENT);
-    EXPECT_EQ(velumor_design_filter(16000, 48000, 0, 0, h, 8, nullptr), VELUMOR_ERROR_ARGUMENT);
-    EXPECT_EQ(velumor_write_coefficients("/dev/full", h, 8), VELUMOR_ERROR_FILE);
-    EXPECT_NE(std::string(velumor_error_message()).find("/dev/full: cannot write"), std::string::npos)
-        << velumor_error_message();
-    EXPECT_EQ(velumor_write_coefficients("/nonexistent/f.txt", h, 8), VELUMOR_ERROR_FILE);
-    EXPECT_EQ(velumor_write_coefficients(nullptr, h, 8), VELUMOR_ERROR_ARGUMENT);
-}
-
-// A stream designing its own filter and one reading the written design
-// from a file give the same output: the file holds the floats exactly.
-TEST(DesignTest, WrittenDesignStreamsLikeTheDesignItself) {
-    for (const auto& [in, out] : {std::pair{48000, 16000}, std::pair{16000, 48000}}) {
-        velumor_filter_design d{};
-        const std::vector<float> h = Design(in, out, 0, 0, d);
-        const TempFile file("");
-        ASSERT_EQ(velumor_write_coefficients(file.path(), h.data(), h.size()), VELUMOR_OK);
-        StreamSetup designed;
-        designed.inputRate = in;
-        designed.outputRate = out;
-        designed.channels = 2;
-        StreamSetup fromFile = designed;
-        fromFile.coefficientFile = file.path();
-        fromFile.taps = d.taps;
-        fromFile.factor = d.factor;
-        const std::vector<std::int16_t> input = TestSignal(static_cast<std::size_t>(in / 5), 2, 9);
-        EXPECT_EQ(OneShot(fromFile, input), OneShot(designed, input)) << in << " -> " << out;
+// The frame holds whole samples at both rates in their exact ratio, as
+// the converters count them from the float duration, and at least G input
+// samples (the converter's history comes from one frame).
+TEST(DesignTest, FramesKeepTheRatioAndHoldTheHistory) {
+    for (const Pair& p : kPairs) {
+        const ConversionDesign d = DesignConversion(p.in, p.out, p.taps, p.factor);
+        SCOPED_TRACE(std::to_string(p.in) + " -> " + std::to_string(p.out));
+        const auto seconds = static_cast<float>(d.frameSeconds);
+        ASSERT_EQ(static_cast<double>(seconds), d.frameSeconds);
+        const std::int64_t in = ConverterFrameLength(seconds, p.in);
+        const std::int64_t out = ConverterFrameLength(seconds, p.out);
+        EXPECT_EQ(in * p.out, out * p.in);
+        EXPECT_GE(in, d.g);
+        EXPECT_LE(d.frameSeconds, 10.0);
     }
 }
 
-// With an odd G (a coefficient file of L*G+1 taps, G odd) and rates that
-// allow no priming to make the delay whole, it is rounded to the nearest
-// output sample: a click then lands within one output sample of its place.
-TEST(DesignTest, FileWithAnOddDelayIsAlignedToTheNearestOutputSample) {
-    velumor_filter_design d{};
-    const std::vector<float> h = Design(16000, 48000, 0, 3, d);  // 169 taps, G = 56
-    // 166 = 3 * 55 + 1 taps, still symmetric: means of neighbouring taps.
-    std::vector<float> odd(166);
-    for (std::size_t i = 0; i < odd.size(); ++i) odd[i] = 0.5f * (h[i + 1] + h[i + 2]);
-    const TempFile file("");
-    ASSERT_EQ(velumor_write_coefficients(file.path(), odd.data(), odd.size()), VELUMOR_OK);
-    StreamSetup s;
-    s.inputRate = 16000;
-    s.outputRate = 48000;
-    s.coefficientFile = file.path();
-    s.taps = static_cast<int>(odd.size());
-    s.factor = 3;
-    std::vector<std::int16_t> input(8000, 0);
-    input[3001] = 20000;
-    const std::vector<std::int16_t> whole = OneShot(s, input);
-    ASSERT_EQ(whole.size(), 24000u);
-    TestStream cut(s);
-    EXPECT_EQ(cut.Run(input, RandomChunks(8, 700)), whole);
-    std::size_t peak = 0;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (std::abs(whole[i]) > std::abs(whole[peak])) peak = i;
+struct Expected {
+    int in, out;
+    int factor;        // every output on the grid: a multiple of out / gcd, at least 2
+    double frameSeconds;
+};
+
+// Where a table of kMaxChosenTaps allows it, the grid holds every output
+// (no interpolation, an exact Step, 20 ms frames); the figures meet what
+// the stream promises: flat to 0.1 dB up to 0.85 x the lower Nyquist
+// frequency, nothing else within 90 dB.
+TEST(DesignTest, CommonPairsRunOnTheGridAndMeetTheTargets) {
+    const Expected cases[] = {
+        {22050, 8000, 160, 0.02}, {8000, 22050, 441, 0.02}, {24000, 8000, 2, 0.02}, {22050, 16000, 320, 0.02},
+        {48000, 16000, 2, 0.02}, {44100, 48000, 160, 0.02}, {48000, 44100, 147, 0.02}, {16000, 48000, 3, 0.02},
+        {8000, 16000, 2, 0.02}, {44100, 16000, 160, 0.02}, {32000, 16000, 2, 0.02},
+    };
+    for (const Expected& c : cases) {
+        const ConversionDesign d = DesignConversion(c.in, c.out, std::nullopt, std::nullopt);
+        SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
+        const double lower = std::min(c.in, c.out);
+        EXPECT_EQ(d.factor, c.factor);
+        EXPECT_EQ(d.frameSeconds, static_cast<double>(static_cast<float>(c.frameSeconds)));
+        EXPECT_EQ(d.cutoffHz, lower / 2.0);
+        EXPECT_EQ(d.passbandEdgeHz, 0.425 * lower);
+        EXPECT_NEAR(d.stopbandEdgeHz, 0.575 * lower, 1e-9 * lower);
+        EXPECT_LE(d.passbandDeviationDb, 0.1);
+        EXPECT_LE(d.worstComponentDb, -90.0);
+        EXPECT_GE(d.worstComponentDb, -98.0);  // never better than the 16-bit store allows
     }
-    EXPECT_NEAR(static_cast<double>(peak), 3001.0 * 3.0, 1.0);
+}
+
+// A cap that binds says so in the figures instead of hiding it: 1 MHz to
+// 1 Hz would need tens of millions of taps.
+TEST(DesignTest, CappedDesignsStateTheWorseTruth) {
+    const ConversionDesign d = DesignConversion(1000000, 1, std::nullopt, std::nullopt);
+    EXPECT_LE(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps));
+    EXPECT_GT(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps) * 9 / 10);
+    EXPECT_GT(d.worstComponentDb, -20.0);
+    // A short filter of the caller's is measured, not assumed.
+    const ConversionDesign shortOne = DesignConversion(48000, 16000, 21, 1);
+    EXPECT_GT(shortOne.worstComponentDb, -40.0);
+}
+
+// Going up at 8000 -> 22050 Hz with a factor of 64, Step (I * 64 / O) is
+// no float: the frame is the shortest whose lengths are coprime (160 and
+// 441 samples), so that no output after the first lies on an input
+// sample, where phase and input sample could disagree.
+TEST(DesignTest, InexactStepGetsCoprimeFrames) {
+    const auto g = velumor::stream::ChooseGeometry(8000, 22050, 64, 44, 10.0);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_FALSE(g->stepExact);
+    EXPECT_EQ(g->inputLength, 160);
+    EXPECT_EQ(g->outputLength, 441);
+    EXPECT_EQ(std::gcd(g->inputLength, g->outputLength), 1);
+    EXPECT_EQ(g->misplacedFraction, 0.0);
+    EXPECT_GT(g->driftSeconds, 0.0);
+    EXPECT_LT(g->driftSeconds, 1e-9);
+}
+
+// The FFT's table against the amplitude computed tap by tap.
+TEST(DesignTest, ResponseTableMatchesDirectEvaluation) {
+    const ConversionDesign d = DesignConversion(16000, 48000, std::nullopt, std::nullopt);
+    const AmplitudeResponse response(d.coefficients, d.filterRate);
+    const std::vector<double>& table = response.Samples();
+    ASSERT_GT(table.size(), 1000u);
+    for (std::size_t k = 0; k < table.size(); k += 97) {
+        const double hz = static_cast<double>(k) * response.BinHz();
+        double direct = 0.0;
+        for (std::size_t i = 0; i < d.coefficients.size(); ++i) {
+            const double centre = static_cast<double>(d.coefficients.size() - 1) / 2.0;
+            direct += d.coefficients[i] * std::cos(2.0 * 3.14159265358979323846 * hz / d.filterRate *
+                                                  (static_cast<double>(i) - centre));
+        }
+        ASSERT_NEAR(table[k], direct, 1e-12) << hz << " Hz";
+        ASSERT_NEAR(response.At(hz), direct, 1e-12) << hz << " Hz";
+    }
+    EXPECT_TRUE(response.ResolvesLobes());
+    EXPECT_GE(response.PeakIn(d.stopbandEdgeHz, d.filterRate / 2.0), std::abs(response.At(d.stopbandEdgeHz)));
 }
 
 }  // namespace

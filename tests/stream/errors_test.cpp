@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -77,17 +78,47 @@ INSTANTIATE_TEST_SUITE_P(
                        c.taps = 35;
                    },
                    VELUMOR_ERROR_FILE, "/: not a coefficient file"},
-        CreateCase{"DesignEvenTapsDown", [](auto& c) { c.taps = 100; }, VELUMOR_ERROR_DESIGN,
-                   "taps 100: the downsampler's filter needs an odd tap count"},
+        CreateCase{"DesignEvenTaps", [](auto& c) { c.taps = 100; }, VELUMOR_ERROR_DESIGN,
+                   "taps 100: the fine grid needs L*G+1 taps with G even: an odd count"},
         CreateCase{"DesignTooFewTaps", [](auto& c) { c.taps = 1; }, VELUMOR_ERROR_DESIGN,
-                   "taps 1: too few taps (at least 3)"},
-        CreateCase{"DesignUpNotLGPlusOne",
+                   "taps 1: out of range (3 to 1000000)"},
+        CreateCase{"DesignNotLGPlusOneForTheFactor",
                    [](auto& c) {
                        c.input_rate = 8000;
                        c.output_rate = 22050;
-                       c.taps = 100;
+                       c.taps = 101;
+                       c.factor = 8;
                    },
-                   VELUMOR_ERROR_DESIGN, "taps 100: the upsampler's filter needs L*G+1 taps with G even"}),
+                   VELUMOR_ERROR_DESIGN,
+                   "taps 101: the fine grid needs L*G+1 taps with G even (factor 8: e.g. 97 or 113)"},
+        CreateCase{"BuiltInForAnotherPair",
+                   [](auto& c) {
+                       c.output_rate = 16000;
+                       c.filter = VELUMOR_FILTER_BUILTIN;
+                   },
+                   VELUMOR_ERROR_ARGUMENT,
+                   "filter: the built-in filters convert 22050 -> 8000 Hz and 8000 -> 22050 Hz only"},
+        CreateCase{"BuiltInWithTaps",
+                   [](auto& c) {
+                       c.filter = VELUMOR_FILTER_BUILTIN;
+                       c.taps = 35;
+                   },
+                   VELUMOR_ERROR_ARGUMENT, "taps and factor: the built-in filters have their own"},
+        CreateCase{"UnknownFilter",
+                   [](auto& c) {
+                       // As a C caller can set it; C++ has no such enumerator value.
+                       const int seven = 7;
+                       std::memcpy(&c.filter, &seven, sizeof seven);
+                   },
+                   VELUMOR_ERROR_ARGUMENT, "filter 7 is neither"},
+        CreateCase{"FileGoingUpWithoutAFactor",
+                   [](auto& c) {
+                       c.input_rate = 8000;
+                       c.output_rate = 22050;
+                       c.coefficient_file = "unread.txt";
+                       c.taps = 145;
+                   },
+                   VELUMOR_ERROR_ARGUMENT, "factor: needed with a coefficient file going up"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StreamErrorTest, NullArgumentsAreRefusedWithoutACrash) {
