@@ -78,8 +78,10 @@ def test_22050_to_8000_hz_leaves_every_other_component_90_db_down():
 def test_the_figures_hold_for_tones_through_the_stream(input_rate, output_rate):
     d = velumor.design_filter(input_rate, output_rate)
     # Tones across the passband keep their level and bring nothing else
-    # above the worst component reported (1 dB for the measurement's own error).
-    for fraction in (0.1, 0.37, 0.75, 1.0):
+    # above the worst component reported (1 dB for the measurement's own
+    # error). None is a simple fraction of a rate: the 16-bit store's
+    # truncation errors of such a tone repeat and gather into a few lines.
+    for fraction in (0.1013, 0.3719, 0.7531, 0.9987):
         hz = fraction * d.passband_edge_hz
         x = tone(hz, input_rate)
         y = velumor.resample(x, input_rate, output_rate)
