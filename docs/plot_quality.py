@@ -332,7 +332,9 @@ def main():
                        if re.match(r"(down|up)_\d+_\d+_figures\.csv$", name)})
     for direction in designed:
         plot_response(args.data, args.images, direction)
-    update_doc(args.doc, args.data, builtin + designed, quality_front.sections(fronts))
+    machine_file = os.path.join(args.data, "machine.txt")
+    machine = open(machine_file).read().strip() if os.path.exists(machine_file) else ""
+    update_doc(args.doc, args.data, builtin + designed, quality_front.sections(fronts, machine))
     print(f"plots in {args.images}; figures written into {args.doc}")
 
 

@@ -264,24 +264,38 @@ def builtin_table(fronts):
     return "\n".join(lines)
 
 
+def _loss(db):
+    return f"{db:.1f}" if db >= 1 else f"{db:.2f}"
+
+
+def _some(entries, what):
+    """Names a few entries, or counts them when there are many."""
+    if len(entries) > 4:
+        return f"{len(entries)} entries are {what}"
+    return f"{_names(entries)} {'is' if len(entries) == 1 else 'are'} {what}"
+
+
 def _verdict(front, subject):
     e = front.entry(subject)
     beating = front.beating(e)
     if not beating:
         cleaner = [p for p in front.entries if p.overall_db < e.overall_db]
         faster = [p for p in front.entries if p.speed > e.speed]
-        text = "on the front: no entry is both faster and cleaner"
+        parts = ["on the front: no entry is both faster and cleaner"]
+        if not faster:
+            parts.append("it is the fastest entry")
+        if not cleaner:
+            parts.append("it is the cleanest entry")
         if cleaner:
-            text += f"; cleaner but slower: {_names(cleaner)}"
+            parts.append(_some(cleaner, "cleaner but slower"))
         if faster:
-            text += f"; faster but less clean: {_names(faster)}"
-        return text + "."
+            parts.append(_some(faster, "faster but less clean"))
+        return "; ".join(parts) + "."
     drooping = [b for b in beating if b.deviation_db > 0.1]
-    text = f"**not on the front**: {_names(beating)} {'is' if len(beating) == 1 else 'are'} " \
-           "both faster and cleaner"
+    text = f"**not on the front**: {_some(beating, 'both faster and cleaner')}"
     if drooping:
         text += " (of these, " + ", ".join(
-            f"{b.name} loses {b.deviation_db:.1f} dB" for b in drooping) + " by the band edge)"
+            f"{b.name} loses {_loss(b.deviation_db)} dB" for b in drooping) + " by the band edge)"
     return text + "."
 
 
@@ -291,6 +305,36 @@ def verdicts(fronts, subject):
         if front.entry(subject) is None:
             continue
         lines.append(f"- {front.title}: {_verdict(front, subject)}")
+    return "\n".join(lines)
+
+
+def overview(fronts):
+    """A few generated sentences: where the designed default stands overall."""
+    mine = [(f, f.entry(DESIGNED)) for f in fronts if f.entry(DESIGNED) is not None]
+    if not mine:
+        return ""
+    on = [f.title for f, e in mine if f.on_front(e)]
+    cleanest = min(mine, key=lambda m: m[1].overall_db)
+    dirtiest = max(mine, key=lambda m: m[1].overall_db)
+    slowest = min(mine, key=lambda m: m[1].speed)
+    fastest = max(mine, key=lambda m: m[1].speed)
+    lines = [
+        f"- Velumor designed is on the front for {len(on)} of {len(mine)} pairs"
+        + (f" ({', '.join(on)})." if on else "."),
+        f"- Its worst component, any tone, lies between {_db(dirtiest[1].overall_db)} dB "
+        f"({dirtiest[0].title}) and {_db(cleanest[1].overall_db)} dB ({cleanest[0].title}); "
+        f"its passband stays within ±{max(e.deviation_db for _, e in mine):.3f} dB.",
+        f"- Its speed lies between {_speed(slowest[1].speed)} × real time ({slowest[0].title}) "
+        f"and {_speed(fastest[1].speed)} × ({fastest[0].title}).",
+    ]
+    counts = {}
+    for front, e in mine:
+        for b in front.beating(e):
+            counts[b.name] = counts.get(b.name, 0) + 1
+    if counts:
+        ranked = sorted(counts.items(), key=lambda item: (-item[1], item[0]))
+        lines.append("- Faster and cleaner on the most pairs: " + ", ".join(
+            f"{name} ({count})" for name, count in ranked) + ".")
     return "\n".join(lines)
 
 
@@ -308,18 +352,20 @@ def all_tables(fronts):
     return "\n\n".join(pair_table(f) for f in fronts)
 
 
-def timing_note(fronts):
-    return fronts[0].timing if fronts else ""
+def timing_note(fronts, machine):
+    note = fronts[0].timing if fronts else ""
+    return f"{note}, on {machine}" if machine else note
 
 
-def sections(fronts):
+def sections(fronts, machine=""):
     """The page's generated parts, by the name of their BEGIN/END markers."""
     return {
         "front designed": designed_summary(fronts),
+        "front overview": overview(fronts),
         "front verdicts designed": verdicts(fronts, DESIGNED),
         "front pictures": picture_links(fronts),
         "front builtin": builtin_table(fronts),
         "front verdicts builtin": verdicts(fronts, BUILTIN),
         "front tables": all_tables(fronts),
-        "front timing": timing_note(fronts),
+        "front timing": timing_note(fronts, machine),
     }

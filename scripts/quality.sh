@@ -22,5 +22,7 @@ cmake --build "$build" -j "$(nproc)" --target velumor_measure
 rm -rf "$data"
 mkdir -p "$data"
 # The measurements time the converters: run nothing else heavy meanwhile.
+# The page names the processor they ran on.
+sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1 > "$data/machine.txt"
 "$build/tools/measure/velumor_measure" --out "$data" "$@" | tee "$data/figures.txt"
 "$python" docs/plot_quality.py --data "$data"
