@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the quality plots from velumor_measure's CSV files and writes the
-figures tables into docs/quality.md.
+figures tables into docs/quality.md: quality against speed for every rate
+pair (quality_front.py), and the built-in filters in detail.
 
 usage: plot_quality.py --data DIR [--images docs/images] [--doc docs/quality.md]
 """
@@ -17,13 +18,18 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
+import quality_front  # noqa: E402
+
+# The frame classes with their built-in filters: the subject of the detailed plots.
+BUILTIN = "Velumor built-in"
 STYLE = {
-    "Velumor": dict(color="black", linewidth=2.2, zorder=5),
+    BUILTIN: dict(color="black", linewidth=2.2, zorder=5),
+    "Velumor designed": dict(color="tab:purple", linewidth=1.8, zorder=4),
     "speexdsp q3": dict(color="tab:blue", linewidth=1.1),
     "speexdsp q4": dict(color="tab:cyan", linewidth=1.1),
-    "libsamplerate sinc fastest": dict(color="tab:green", linewidth=1.1),
-    "soxr quick": dict(color="tab:orange", linewidth=1.1),
-    "soxr high": dict(color="tab:red", linewidth=1.1),
+    "libsamplerate fastest": dict(color="tab:green", linewidth=1.1),
+    "soxr QQ": dict(color="tab:orange", linewidth=1.1),
+    "soxr HQ": dict(color="tab:red", linewidth=1.1),
 }
 TABLE_STYLE = dict(color="gray", linewidth=1.2, linestyle="--")
 FLOOR_DB = -140.0
@@ -102,7 +108,7 @@ def plot_response(data, images, direction):
     table_f = np.array([float(r["frequency_hz"]) for r in table])
     table_db = np.array([number(r["level_db"]) for r in table])
     keep = table_f <= limit
-    label = "Velumor filter table alone"
+    label = "Velumor built-in filter table alone"
     full.plot(table_f[keep], table_db[keep], label=label, **TABLE_STYLE)
     zoom_keep = table_f <= 1.1 * stopband
     zoom.plot(table_f[zoom_keep], table_db[zoom_keep], label=label, **TABLE_STYLE)
@@ -164,7 +170,7 @@ def plot_transients(data, images, directions):
             for name, rows in groups.items():
                 t = [float(r["time_ms"]) for r in rows]
                 y = [float(r[key]) for r in rows]
-                axis.plot(t, y, label=name, marker="." if name == "Velumor" else None,
+                axis.plot(t, y, label=name, marker="." if name == BUILTIN else None,
                           markersize=4, **style(name))
             axis.set(xlabel="time after the input event (ms)",
                      ylabel="output / input height",
@@ -188,7 +194,7 @@ def plot_frame_artefacts(data, images, directions):
     spectrum_axis, position_axis = axes
     direction = directions[0]
     rates = rates_of(data, direction)
-    tones = [r for r in read_rows(os.path.join(data, f"{direction}_tone.csv")) if r["converter"] == "Velumor"]
+    tones = [r for r in read_rows(os.path.join(data, f"{direction}_tone.csv")) if r["converter"] == BUILTIN]
     framed = [float(r["value"]) for r in tones if r["framing"] == "frames"]
     whole = [float(r["value"]) for r in tones if r["framing"] == "whole"]
     reference = np.max(np.abs(np.fft.rfft(framed))) / len(framed) * 2
@@ -199,18 +205,18 @@ def plot_frame_artefacts(data, images, directions):
                        alpha=0.8, label="one frame for the whole signal")
     spectrum_axis.set(xlim=(0, rates[1] / 2), ylim=(-140, 5), xlabel="frequency (Hz)",
                       ylabel="level (dB re the tone)",
-                      title=f"Velumor, 1 kHz tone {title_of(direction, rates)}: spectrum")
+                      title=f"{BUILTIN}, 1 kHz tone {title_of(direction, rates)}: spectrum")
     spectrum_axis.legend(fontsize=8, loc="upper right")
     spectrum_axis.grid(True, alpha=0.3)
     for direction in directions:
         rates = rates_of(data, direction)
         rows = [r for r in read_rows(os.path.join(data, f"{direction}_frame_error.csv"))
-                if r["converter"] == "Velumor"]
+                if r["converter"] == BUILTIN]
         rows = [r for r in rows if not math.isinf(float(r["error_db"]))]
         position = [int(r["position"]) for r in rows]
         error = [float(r["error_db"]) for r in rows]
         position_axis.plot(position, error, marker="o", markersize=3, linestyle="none",
-                           label=f"Velumor {title_of(direction, rates)}")
+                           label=f"{BUILTIN} {title_of(direction, rates)}")
     position_axis.set(ylim=(-100, 0), xlabel="output sample position within its 20 ms frame",
                       ylabel="RMS error against one-frame conversion (dB re tone)",
                       title="Where the frame boundaries act (1 kHz tone)")
@@ -290,12 +296,14 @@ def replace_section(text, key, body):
     return pattern.sub(lambda m: m.group(1) + body + "\n" + m.group(2), text)
 
 
-def update_doc(doc, data, directions):
+def update_doc(doc, data, directions, generated):
     with open(doc) as handle:
         text = handle.read()
     for direction in directions:
         text = replace_section(text, f"figures {direction}", figures_table(data, direction))
         text = replace_section(text, f"table {direction}", table_figures(data, direction))
+    for key, body in generated.items():
+        text = replace_section(text, key, body)
     with open(doc, "w") as handle:
         handle.write(text)
 
@@ -307,6 +315,10 @@ def main():
     parser.add_argument("--doc", default=os.path.join(os.path.dirname(__file__), "quality.md"))
     args = parser.parse_args()
     os.makedirs(args.images, exist_ok=True)
+
+    fronts = quality_front.load_fronts(args.data)
+    for front in fronts:
+        quality_front.plot_front(front, args.images)
 
     builtin = ["down", "up"]
     plot_response(args.data, args.images, "down")
@@ -320,7 +332,9 @@ def main():
                        if re.match(r"(down|up)_\d+_\d+_figures\.csv$", name)})
     for direction in designed:
         plot_response(args.data, args.images, direction)
-    update_doc(args.doc, args.data, builtin + designed)
+    machine_file = os.path.join(args.data, "machine.txt")
+    machine = open(machine_file).read().strip() if os.path.exists(machine_file) else ""
+    update_doc(args.doc, args.data, builtin + designed, quality_front.sections(fronts, machine))
     print(f"plots in {args.images}; figures written into {args.doc}")
 
 

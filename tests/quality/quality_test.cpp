@@ -12,7 +12,6 @@
 #include "analysis.h"
 #include "figures.h"
 #include "measurements.h"
-#include "support/temp_file.h"
 #include "velumor_converters.h"
 
 namespace {
@@ -74,10 +73,9 @@ TEST(BuiltInUpFilter, FlatTo3400HertzAndAtLeast61DecibelsDownFrom5Kilohertz) {
 // window reads the zero tail) are left out of the fit.
 TEST(BuiltInDownFilter, MeasuredThroughTheLibraryAsStated) {
     const FilterTable table = measure::BuiltInDownTable();
-    std::vector<float> values(table.coefficients.begin(), table.coefficients.end());
-    const TempFile file(CoefficientText(values));
+    const std::vector<float> values(table.coefficients.begin(), table.coefficients.end());
     const measure::RatePair rates{22050, 22050};
-    const measure::ConverterKind filter = measure::FileDownSampler(rates, 35, file.path());
+    const measure::ConverterKind filter = measure::TableDownSampler(rates, values);
     const measure::Layout layout;
     const std::size_t frame = measure::ChunkSamples(layout.frameSeconds, rates.input);
     const std::size_t begin = frame * static_cast<std::size_t>(layout.settleFrames);

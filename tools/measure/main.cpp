@@ -1,4 +1,4 @@
-// Measures Velumor's converters beside open resamplers and writes CSV files
+// Measures Velumor's conversions beside open resamplers and writes CSV files
 // for the quality page (docs/plot_quality.py draws them).
 #include <cmath>
 #include <cstdio>
@@ -6,31 +6,52 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "front_report.h"
 #include "peers.h"
 #include "report.h"
+#include "stream_converters.h"
 #include "velumor_converters.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velumor_measure [--out DIR] [--no-peers]\n"
-    "         the default converters, 22050 -> 8000 Hz and 8000 -> 22050 Hz\n"
+    "usage: velumor_measure [--out DIR] [--no-peers] [--pair IN_HZ OUT_HZ]...\n"
+    "                       [--timing SECONDS] [--passes N] [--no-detail]\n"
+    "         every common rate pair end to end through the stream library\n"
+    "         (front_*.csv; --pair picks pairs instead), and the built-in\n"
+    "         filters in detail, 22050 <-> 8000 Hz (down_*.csv, up_*.csv)\n"
     "       velumor_measure [--out DIR] [--no-peers] [--name NAME]\n"
     "                       --down-file IN_HZ OUT_HZ TAPS FILE\n"
     "       velumor_measure [--out DIR] [--no-peers] [--name NAME]\n"
     "                       --up-file IN_HZ OUT_HZ FACTOR FILE_TAPS FILE\n"
-    "         a filter from a coefficient file, beside the peers at the same rates\n"
-    "Writes NAME_*.csv files (NAME: down, up, or down|up_IN_OUT) into DIR (default .).\n";
+    "         a filter from a coefficient file in the frame classes, in detail,\n"
+    "         beside the peers (NAME_*.csv; NAME: down|up_IN_OUT)\n"
+    "Writes into DIR (default .). --timing: seconds of audio per timed pass\n"
+    "(default 10); --passes: timed passes, the median counts (default 5).\n";
+
+// The pairs measured end to end unless --pair says otherwise.
+const std::vector<measure::RatePair> kCommonPairs = {
+    {22050, 8000},  {8000, 22050},  {24000, 8000},  {22050, 16000},
+    {48000, 16000}, {44100, 16000}, {32000, 16000}, {44100, 48000},
+    {48000, 44100}, {16000, 48000}, {8000, 16000}};
+
+// The peer settings drawn in the detailed plots (all of them would crowd).
+const std::set<std::string> kDetailPeers = {"speexdsp q3", "speexdsp q4", "libsamplerate fastest",
+                                            "soxr QQ", "soxr HQ"};
 
 struct Options {
     std::string out = ".";
     std::string name;
     bool peers = true;
+    bool detail = true;
     std::string mode = "builtin";  // builtin, down-file or up-file
     measure::RatePair rates;
+    std::vector<measure::RatePair> pairs;
+    measure::Timing timing;
     int factor = 1;
     int taps = 0;
     std::string file;
@@ -69,6 +90,15 @@ Options Parse(int argc, char** argv) {
             options.name = take(i, arg);
         } else if (arg == "--no-peers") {
             options.peers = false;
+        } else if (arg == "--no-detail") {
+            options.detail = false;
+        } else if (arg == "--pair") {
+            const double in = Number(take(i, arg), "input rate");
+            options.pairs.push_back({in, Number(take(i, arg), "output rate")});
+        } else if (arg == "--timing") {
+            options.timing.seconds = Number(take(i, arg), "timing length");
+        } else if (arg == "--passes") {
+            options.timing.passes = static_cast<int>(Number(take(i, arg), "pass count"));
         } else if (arg == "--down-file" || arg == "--up-file") {
             options.mode = arg.substr(2);
             options.rates.input = Number(take(i, arg), "input rate");
@@ -80,6 +110,7 @@ Options Parse(int argc, char** argv) {
             Usage("unknown argument '" + arg + "'");
         }
     }
+    if (options.pairs.empty()) options.pairs = kCommonPairs;
     if (options.mode != "builtin" && !std::filesystem::exists(options.file)) {
         std::cerr << "velumor_measure: coefficient file '" << options.file << "' does not exist\n";
         std::exit(1);
@@ -92,14 +123,30 @@ std::string RateName(const std::string& prefix, measure::RatePair rates) {
            std::to_string(static_cast<long>(rates.output));
 }
 
-std::vector<measure::Direction> Directions(const Options& options) {
+bool HasBuiltIn(measure::RatePair rates) {
+    return (rates.input == measure::kDefaultDown.input && rates.output == measure::kDefaultDown.output) ||
+           (rates.input == measure::kDefaultUp.input && rates.output == measure::kDefaultUp.output);
+}
+
+std::vector<measure::ConverterKind> PeersFor(measure::RatePair rates) {
+    measure::PeerSet peers = measure::Peers(rates);
+    for (const std::string& missing : peers.missing) {
+        std::cerr << "velumor_measure: built without " << missing
+                  << "; it is left out of the comparison\n";
+    }
+    return peers.kinds;
+}
+
+// The built-in filters in detail: the frame classes as they are, the
+// designed default beside them, and a few peer settings.
+std::vector<measure::Direction> DetailDirections(const Options& options) {
     using namespace measure;
     std::vector<Direction> directions;
     if (options.mode == "builtin") {
         directions.push_back({"down", kDefaultDown, TelephoneBands(kDefaultDown), BuiltInDownTable(),
-                              {BuiltInDownSampler()}});
+                              {BuiltInDownSampler(), StreamConverter(kDefaultDown, VELUMOR_FILTER_DESIGNED)}});
         directions.push_back({"up", kDefaultUp, TelephoneBands(kDefaultUp), BuiltInUpTable(),
-                              {BuiltInUpSampler()}});
+                              {BuiltInUpSampler(), StreamConverter(kDefaultUp, VELUMOR_FILTER_DESIGNED)}});
     } else if (options.mode == "down-file") {
         const RatePair rates = options.rates;
         if (rates.output >= rates.input) Usage("--down-file needs IN_HZ above OUT_HZ");
@@ -113,6 +160,15 @@ std::vector<measure::Direction> Directions(const Options& options) {
             {options.name.empty() ? RateName("up", rates) : options.name, rates,
              TelephoneBands(rates), FileUpTable(rates, options.factor, options.taps, options.file),
              {FileUpSampler(rates, options.factor, options.taps, options.file)}});
+    }
+    if (options.peers) {
+        for (Direction& direction : directions) {
+            for (ConverterKind& kind : PeersFor(direction.rates)) {
+                if (options.mode != "builtin" || kDetailPeers.count(kind.name)) {
+                    direction.converters.push_back(std::move(kind));
+                }
+            }
+        }
     }
     return directions;
 }
@@ -135,25 +191,30 @@ void PrintFigures(const measure::Direction& direction, const std::vector<measure
     }
 }
 
+// Every entry of a pair end to end through the stream library, in one run.
+void MeasureFronts(const Options& options) {
+    for (const measure::RatePair rates : options.pairs) {
+        std::vector<measure::ConverterKind> kinds{
+            measure::StreamConverter(rates, VELUMOR_FILTER_DESIGNED)};
+        if (HasBuiltIn(rates)) kinds.push_back(measure::StreamConverter(rates, VELUMOR_FILTER_BUILTIN));
+        if (options.peers) {
+            for (measure::ConverterKind& kind : PeersFor(rates)) kinds.push_back(std::move(kind));
+        }
+        measure::PrintFront(rates, measure::MeasureFront(rates, kinds, options.timing, options.out));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     try {
         std::filesystem::create_directories(options.out);
-        std::vector<measure::Direction> directions = Directions(options);
-        for (measure::Direction& direction : directions) {
-            if (options.peers) {
-                measure::PeerSet peers = measure::Peers(direction.rates);
-                for (const std::string& missing : peers.missing) {
-                    std::cerr << "velumor_measure: built without " << missing
-                              << "; it is left out of the comparison\n";
-                }
-                for (measure::ConverterKind& kind : peers.kinds) {
-                    direction.converters.push_back(std::move(kind));
-                }
+        if (options.mode == "builtin") MeasureFronts(options);
+        if (options.detail || options.mode != "builtin") {
+            for (const measure::Direction& direction : DetailDirections(options)) {
+                PrintFigures(direction, measure::MeasureAndWrite(direction, options.out));
             }
-            PrintFigures(direction, measure::MeasureAndWrite(direction, options.out));
         }
     } catch (const std::exception& error) {
         std::cerr << "velumor_measure: " << error.what() << '\n';

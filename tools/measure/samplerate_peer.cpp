@@ -1,21 +1,24 @@
 #include <samplerate.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "peers.h"
 
 namespace measure {
 namespace {
 
+// 16-bit in and out through libsamplerate's own conversion helpers.
 class SamplerateConverter : public Converter {
 public:
-    SamplerateConverter(RatePair rates, std::size_t chunk)
+    SamplerateConverter(RatePair rates, int type, std::size_t chunk)
         : ratio_(rates.output / rates.input),
           chunk_(chunk),
           input_(chunk),
-          buffer_(chunk * static_cast<std::size_t>(ratio_ + 1) + 64) {
+          buffer_(chunk * static_cast<std::size_t>(ratio_ + 1) + 64),
+          samples_(buffer_.size()) {
         int error = 0;
-        state_ = src_new(SRC_SINC_FASTEST, 1, &error);
+        state_ = src_new(type, 1, &error);
         if (state_ == nullptr) throw std::runtime_error(src_strerror(error));
     }
     ~SamplerateConverter() override { src_delete(state_); }
@@ -25,7 +28,7 @@ public:
     std::size_t ChunkLength() const override { return chunk_; }
 
     void Process(const short* input, std::vector<short>& output) override {
-        for (std::size_t i = 0; i < chunk_; ++i) input_[i] = static_cast<float>(input[i] / 32768.0);
+        src_short_to_float_array(input, input_.data(), static_cast<int>(chunk_));
         std::size_t used = 0;
         while (used < chunk_) {
             SRC_DATA data{};
@@ -35,9 +38,9 @@ public:
             data.output_frames = static_cast<long>(buffer_.size());
             data.src_ratio = ratio_;
             if (src_process(state_, &data) != 0) throw std::runtime_error("src_process failed");
-            for (long i = 0; i < data.output_frames_gen; ++i) {
-                output.push_back(ToSample(buffer_[static_cast<std::size_t>(i)]));
-            }
+            src_float_to_short_array(buffer_.data(), samples_.data(),
+                                     static_cast<int>(data.output_frames_gen));
+            output.insert(output.end(), samples_.begin(), samples_.begin() + data.output_frames_gen);
             used += static_cast<std::size_t>(data.input_frames_used);
             if (data.input_frames_used == 0 && data.output_frames_gen == 0) break;
         }
@@ -48,16 +51,23 @@ private:
     std::size_t chunk_;
     std::vector<float> input_;
     std::vector<float> buffer_;
+    std::vector<short> samples_;
     SRC_STATE* state_ = nullptr;
 };
+
+ConverterKind SamplerateKind(RatePair rates, int type, const std::string& name) {
+    return {name, [rates, type](double seconds) {
+                return std::make_unique<SamplerateConverter>(rates, type,
+                                                             ChunkSamples(seconds, rates.input));
+            }};
+}
 
 }  // namespace
 
 std::vector<ConverterKind> SampleratePeers(RatePair rates) {
-    return {{"libsamplerate sinc fastest", [rates](double seconds) {
-                 return std::make_unique<SamplerateConverter>(rates,
-                                                              ChunkSamples(seconds, rates.input));
-             }}};
+    return {SamplerateKind(rates, SRC_SINC_FASTEST, "libsamplerate fastest"),
+            SamplerateKind(rates, SRC_SINC_MEDIUM_QUALITY, "libsamplerate medium"),
+            SamplerateKind(rates, SRC_SINC_BEST_QUALITY, "libsamplerate best")};
 }
 
 }  // namespace measure

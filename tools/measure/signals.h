@@ -24,6 +24,10 @@ constexpr double kTestAmplitude = 16384.0;
 
 // amplitude * cos(2 pi frequency i / rate), rounded to 16 bits.
 std::vector<short> Tone(double rate, double frequency, double amplitude, std::size_t length);
+// A programme-like signal for timing: a few tones whose levels swell and
+// fade at a syllable rate, over a little noise from a fixed generator, up
+// to about -6 dBFS; the same samples on every run.
+std::vector<short> Programme(double rate, std::size_t length);
 // One sample of `height` at `at`, zero elsewhere.
 std::vector<short> Impulse(std::size_t length, std::size_t at, short height);
 // Zero before `at`, `height` from `at` on.

@@ -8,13 +8,15 @@
 namespace measure {
 namespace {
 
+// soxr's own 16-bit interface, without its default dither (no other entry
+// dithers, and dither would count as noise).
 class SoxrConverter : public Converter {
 public:
     SoxrConverter(RatePair rates, unsigned long recipe, std::size_t chunk)
         : chunk_(chunk),
-          input_(chunk),
           buffer_(chunk * static_cast<std::size_t>(rates.output / rates.input + 1) + 64) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;
         const soxr_quality_spec_t quality = soxr_quality_spec(recipe, 0);
         const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
         soxr_error_t error = nullptr;
@@ -28,18 +30,17 @@ public:
     std::size_t ChunkLength() const override { return chunk_; }
 
     void Process(const short* input, std::vector<short>& output) override {
-        for (std::size_t i = 0; i < chunk_; ++i) input_[i] = static_cast<float>(input[i] / 32768.0);
         // soxr may hold output back after taking the input: call again with
         // no new input (not the end of input) until nothing more comes.
         std::size_t used = 0;
         for (;;) {
             std::size_t inDone = 0;
             std::size_t outDone = 0;
-            const soxr_error_t error = soxr_process(state_, input_.data() + used, chunk_ - used,
-                                                    &inDone, buffer_.data(), buffer_.size(),
-                                                    &outDone);
+            const soxr_error_t error = soxr_process(state_, input + used, chunk_ - used, &inDone,
+                                                    buffer_.data(), buffer_.size(), &outDone);
             if (error != nullptr) throw std::runtime_error(std::string("soxr_process: ") + error);
-            for (std::size_t i = 0; i < outDone; ++i) output.push_back(ToSample(buffer_[i]));
+            output.insert(output.end(), buffer_.begin(),
+                          buffer_.begin() + static_cast<std::ptrdiff_t>(outDone));
             used += inDone;
             if (inDone == 0 && outDone == 0) break;
         }
@@ -47,8 +48,7 @@ public:
 
 private:
     std::size_t chunk_;
-    std::vector<float> input_;
-    std::vector<float> buffer_;
+    std::vector<short> buffer_;
     soxr_t state_ = nullptr;
 };
 
@@ -62,7 +62,9 @@ ConverterKind SoxrKind(RatePair rates, unsigned long recipe, const std::string& 
 }  // namespace
 
 std::vector<ConverterKind> SoxrPeers(RatePair rates) {
-    return {SoxrKind(rates, SOXR_QQ, "soxr quick"), SoxrKind(rates, SOXR_HQ, "soxr high")};
+    return {SoxrKind(rates, SOXR_QQ, "soxr QQ"), SoxrKind(rates, SOXR_LQ, "soxr LQ"),
+            SoxrKind(rates, SOXR_MQ, "soxr MQ"), SoxrKind(rates, SOXR_HQ, "soxr HQ"),
+            SoxrKind(rates, SOXR_VHQ, "soxr VHQ")};
 }
 
 }  // namespace measure

@@ -53,7 +53,9 @@ ConverterKind SpeexKind(RatePair rates, int quality) {
 }  // namespace
 
 std::vector<ConverterKind> SpeexPeers(RatePair rates) {
-    return {SpeexKind(rates, 3), SpeexKind(rates, 4)};
+    std::vector<ConverterKind> kinds;
+    for (int quality : {0, 3, 4, 7, 10}) kinds.push_back(SpeexKind(rates, quality));
+    return kinds;
 }
 
 }  // namespace measure

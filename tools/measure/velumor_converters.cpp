@@ -2,6 +2,8 @@
 
 #include <velumor.h>
 
+#include "converters/converter_builder.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -43,13 +45,13 @@ FilterTable TableOf(const Library& library, double rate) {
 }  // namespace
 
 ConverterKind BuiltInDownSampler() {
-    return {"Velumor", [](double seconds) {
+    return {"Velumor built-in", [](double seconds) {
                 return Wrap(std::make_unique<CDownSampler>(static_cast<float>(seconds)));
             }};
 }
 
 ConverterKind BuiltInUpSampler() {
-    return {"Velumor", [](double seconds) {
+    return {"Velumor built-in", [](double seconds) {
                 return Wrap(std::make_unique<CUpSampler>(static_cast<float>(seconds)));
             }};
 }
@@ -67,6 +69,15 @@ ConverterKind FileUpSampler(RatePair rates, int factor, int fileTapCount, const 
                 return Wrap(std::make_unique<CUpSampler>(
                     static_cast<float>(seconds), static_cast<float>(rates.input),
                     static_cast<float>(rates.output), factor, fileTapCount, path.c_str()));
+            }};
+}
+
+ConverterKind TableDownSampler(RatePair rates, const std::vector<float>& coefficients) {
+    return {"Velumor", [=](double seconds) {
+                return Wrap(velumor::MakeDownSampler(
+                    static_cast<float>(seconds), static_cast<float>(rates.input),
+                    static_cast<float>(rates.output), coefficients.data(),
+                    static_cast<int>(coefficients.size())));
             }};
 }
 

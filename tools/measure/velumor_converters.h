@@ -12,13 +12,18 @@ namespace measure {
 constexpr RatePair kDefaultDown{22050.0, 8000.0};
 constexpr RatePair kDefaultUp{8000.0, 22050.0};
 
-// The default converters with their built-in filters.
+// The default converters with their built-in filters, the frame classes
+// themselves.
 ConverterKind BuiltInDownSampler();
 ConverterKind BuiltInUpSampler();
 
 // Converters whose filter comes from a coefficient file.
 ConverterKind FileDownSampler(RatePair rates, int tapCount, const std::string& path);
 ConverterKind FileUpSampler(RatePair rates, int factor, int fileTapCount, const std::string& path);
+
+// A downsampler running the given coefficients, as a coefficient file of
+// them would, built from memory.
+ConverterKind TableDownSampler(RatePair rates, const std::vector<float>& coefficients);
 
 // A converter's filter table as the library holds it (its Coefficients),
 // with the rate that the table runs at.
