@@ -81,9 +81,12 @@ StreamRecipe StreamChooser::Make(int inputRate, int outputRate) {
                         std::to_string(*options_.taps) + " taps" +
                         (options_.factor ? ", factor " + std::to_string(*options_.factor) : "");
     } else if (options_.builtin) {
+        // Measured end to end by scripts/quality.sh (docs/quality.md).
         r.description = rates + ": built-in " +
-                        std::string(up ? "145-tap filter, factor 8" : "35-tap filter") +
-                        " (see docs/quality.md for what it leaves)";
+                        std::string(up ? "145-tap filter, factor 8; tones to 3400 Hz within "
+                                         "+/-0.09 dB, every other component -19.6 dB or lower"
+                                       : "35-tap filter; tones to 3400 Hz within +/-1.35 dB, every "
+                                         "other component -29.0 dB or lower");
     } else {
         r.description = rates + ": " + DescribeDesign(r);
     }
