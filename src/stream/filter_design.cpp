@@ -188,7 +188,8 @@ ConversionDesign DesignConversion(int inputRate, int outputRate, std::optional<i
                                    : factor ? "factor " + std::to_string(*factor)
                                             : "rates " + std::to_string(inputRate) + " -> " + std::to_string(outputRate);
         Refuse(option, "no frame of at most " + std::to_string(static_cast<int>(kMaxFrameSeconds)) +
-                           " s holds G input samples at " + std::to_string(inputRate) + " Hz");
+                           " s and " + std::to_string(kMaxFrameOutputs) + " output samples holds G input samples at " +
+                           std::to_string(inputRate) + " Hz");
     }
     return designer.Design(*best);
 }

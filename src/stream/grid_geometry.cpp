@@ -59,7 +59,11 @@ std::optional<GridGeometry> ChooseGeometry(int inputRate, int outputRate, int fa
     const std::int64_t b = outputRate / common;
     // Frames are n / common seconds: n * a input samples, n * b output.
     const std::int64_t fewest = std::max<std::int64_t>(1, (g + a - 1) / a);
-    const auto most = static_cast<std::int64_t>(std::floor(maxSeconds * static_cast<double>(common)));
+    // The per-output tables of a frame are built at creation: a bound on
+    // their length bounds its time (1 -> 1000000 Hz would need 10 s frames
+    // of 10 million outputs to hold any filter).
+    const auto most = std::min(static_cast<std::int64_t>(std::floor(maxSeconds * static_cast<double>(common))),
+                               std::int64_t{kMaxFrameOutputs} / b);
     const float step = static_cast<float>(static_cast<double>(a * factor) / static_cast<double>(b));
     const bool exact = static_cast<double>(step) * static_cast<double>(b) == static_cast<double>(a * factor);
     const std::int64_t preferred =

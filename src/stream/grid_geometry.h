@@ -29,7 +29,9 @@ struct GridGeometry {
 // 20 ms; otherwise it is the shortest allowed, since the drift grows with
 // it, and where Step falls short of its value the frame lengths are
 // coprime where they can be, so that no output after the first lies on an
-// input sample. Nothing when no frame of at most maxSeconds fits.
+// input sample. Nothing when no frame of at most maxSeconds and
+// kMaxFrameOutputs output samples fits.
+constexpr int kMaxFrameOutputs = 1 << 20;
 std::optional<GridGeometry> ChooseGeometry(int inputRate, int outputRate, int factor, int g,
                                            double maxSeconds);
 

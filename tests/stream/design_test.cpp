@@ -46,6 +46,9 @@ TEST(DesignTest, RefusesWhatTheConverterCannotUse) {
         {16000, 48000, 1000003, 1, VELUMOR_ERROR_DESIGN, "taps 1000003: out of range"},
         // A history of 22 input samples cannot fit a frame of at most 10 s at 1 Hz.
         {1, 2, 23, 1, VELUMOR_ERROR_DESIGN, "taps 23: G = 22 input samples exceeds the longest frame (10 samples)"},
+        // A frame holding any history at 1 Hz would hold a million outputs a
+        // second: more than a frame's tables may take at creation.
+        {1, 1000000, std::nullopt, std::nullopt, VELUMOR_ERROR_DESIGN, "rates 1 -> 1000000: no frame of at most"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.message);
@@ -72,7 +75,7 @@ const Pair kPairs[] = {
     {48000, 44100, kChoose, kChoose}, {16000, 48000, kChoose, kChoose},   {8000, 16000, kChoose, kChoose},
     {44100, 16000, kChoose, kChoose}, {32000, 16000, kChoose, kChoose},   {8000, 22050, kChoose, 1024},
     {8000, 22050, 12 * 64 + 1, 64},   {48000, 16000, 201, kChoose},       {1000000, 1, kChoose, kChoose},
-    {1000000, 8000, kChoose, kChoose}, {48000, 480, kChoose, kChoose},    {1, 1000000, kChoose, kChoose},
+    {1000000, 8000, kChoose, kChoose}, {48000, 480, kChoose, kChoose},
     {999999, 1000000, kChoose, kChoose},
 };
 
