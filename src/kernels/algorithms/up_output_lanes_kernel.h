@@ -1,0 +1,127 @@
+// The upsampler over the output lanes of layout/up_output_lanes.h, written
+// once over an instruction set's operations (ops/*_ops.h) and compiled once
+// per set (isa/code_of.h).
+//
+// Per frame: Work is widened to double. Each group's lanes are its outputs;
+// tap by tap in increasing order, as the scalar definition forms its sums,
+// one sample broadcast to every lane feeds two multiply-adds, one with the
+// block's lower coefficients and one with its upper ones. Ops::kOutputGroups
+// groups run side by side, so that the multiply-adds of one sum do not wait
+// on each other. The sums never leave the registers: each group is mixed
+// and stored as soon as its taps are done.
+//
+// Everything here has internal linkage, so each instruction set's copy
+// stays in the file compiled for it.
+#ifndef VELUMOR_KERNELS_ALGORITHMS_UP_OUTPUT_LANES_KERNEL_H
+#define VELUMOR_KERNELS_ALGORITHMS_UP_OUTPUT_LANES_KERNEL_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "kernels/algorithms/widen.h"
+#include "kernels/layout/up_output_lanes.h"
+#include "kernels/up_kernel.h"
+
+namespace velumor {
+namespace {
+
+template <typename Ops>
+struct UpOutputLanesKernel {
+    using Vec = typename Ops::Vec;
+    static constexpr int W = Ops::kLanes;
+
+    // What the groups read, copied out of the plan once a frame: the
+    // samples' stores may alias anything, so fields read through the plan
+    // would be loaded again after each of them.
+    struct Frame {
+        const int* first;
+        const int* block;
+        const double* blocks;
+        const double* work;
+        std::ptrdiff_t blockSize;  // doubles a block
+        int taps;
+    };
+
+    // Groups group .. group + Count - 1, whose outputs' weights start at
+    // upperWeight and lowerWeight and whose samples go to dst.
+    template <int Count>
+    static void Groups(const Frame& f, int group, const float* upperWeight,
+                       const float* lowerWeight, short* dst) {
+        const double* c[Count];
+        const double* x[Count];
+        Vec lower[Count];
+        Vec upper[Count];
+#pragma GCC unroll 16
+        for (int p = 0; p < Count; ++p) {
+            c[p] = f.blocks + f.blockSize * f.block[group + p];
+            x[p] = f.work + f.first[group + p];
+            lower[p] = Ops::Zero();
+            upper[p] = Ops::Zero();
+        }
+        // taps >= 1 (MakeUpOutputLanes): with a loop that may run zero
+        // times, GCC keeps the sums in memory.
+        int t = 0;
+        do {
+#pragma GCC unroll 16
+            for (int p = 0; p < Count; ++p) {
+                const Vec sample = Ops::Broadcast(x[p][t]);
+                lower[p] = Ops::MulAdd(sample, Ops::Load(c[p]), lower[p]);
+                upper[p] = Ops::MulAdd(sample, Ops::Load(c[p] + W), upper[p]);
+                c[p] += 2 * W;
+            }
+        } while (++t < f.taps);
+#pragma GCC unroll 16
+        for (int p = 0; p < Count; ++p) {
+            const Vec v = Ops::MulAdd(Ops::LoadFloats(upperWeight + p * W), Ops::ThroughFloat(upper[p]),
+                                      Ops::Mul(Ops::LoadFloats(lowerWeight + p * W),
+                                               Ops::ThroughFloat(lower[p])));
+            Ops::StoreSamples(dst + p * W, v);
+        }
+    }
+
+    // The last 1 .. Count whole groups.
+    template <int Count>
+    static void Remainder(const Frame& f, int group, int left, const float* upperWeight,
+                          const float* lowerWeight, short* dst) {
+        if (left == Count) {
+            Groups<Count>(f, group, upperWeight, lowerWeight, dst);
+        } else if constexpr (Count > 1) {
+            Remainder<Count - 1>(f, group, left, upperWeight, lowerWeight, dst);
+        }
+    }
+
+    static void Convert(const UpView& v, UpLayout& layout, short* dst) {
+        const UpOutputLanes& s = *layout.outputLanes;
+        UpOutputLanesScratch& scratch = layout.outputScratch;
+        RelayOutputLanesIfWritten(s, v.coefficients, scratch);
+        WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
+        const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
+                      std::ptrdiff_t{s.taps} * 2 * W, s.taps};
+        const int whole = s.outputs / W;
+        int group = 0;
+        for (; group + Ops::kOutputGroups <= whole; group += Ops::kOutputGroups) {
+            const int j = group * W;
+            Groups<Ops::kOutputGroups>(f, group, v.upperWeight + j, v.lowerWeight + j, dst + j);
+        }
+        const int j = group * W;
+        Remainder<Ops::kOutputGroups - 1>(f, group, whole - group, v.upperWeight + j,
+                                          v.lowerWeight + j, dst + j);
+        const int left = s.outputs - whole * W;
+        if (left == 0) return;
+        // The last, partial group through copies padded with zero weights,
+        // so that nothing past the outputs is read or written.
+        const int last = whole * W;
+        float upperPad[W] = {};
+        float lowerPad[W] = {};
+        short samples[W];
+        std::memcpy(upperPad, v.upperWeight + last, sizeof(float) * static_cast<unsigned>(left));
+        std::memcpy(lowerPad, v.lowerWeight + last, sizeof(float) * static_cast<unsigned>(left));
+        Groups<1>(f, whole, upperPad, lowerPad, samples);
+        std::memcpy(dst + last, samples, sizeof(short) * static_cast<unsigned>(left));
+    }
+};
+
+}  // namespace
+}  // namespace velumor
+
+#endif
