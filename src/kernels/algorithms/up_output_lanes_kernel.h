@@ -30,31 +30,33 @@ struct UpOutputLanesKernel {
     using Vec = typename Ops::Vec;
     static constexpr int W = Ops::kLanes;
 
-    // What the groups read, copied out of the plan once a frame: the
-    // samples' stores may alias anything, so fields read through the plan
-    // would be loaded again after each of them.
+    // What the groups read and write, copied out of the plan once a frame:
+    // the samples' stores may alias anything, so fields read through the
+    // plan would be loaded again after each of them.
     struct Frame {
         const int* first;
         const int* block;
         const double* blocks;
         const double* work;
+        const float* upperWeight;  // of the frame's outputs, from group 0's
+        const float* lowerWeight;
+        short* dst;
         std::ptrdiff_t blockSize;  // doubles a block
         int taps;
     };
 
-    // Groups group .. group + Count - 1, whose outputs' weights start at
-    // upperWeight and lowerWeight and whose samples go to dst.
-    template <int Count>
-    static void Groups(const Frame& f, int group, const float* upperWeight,
-                       const float* lowerWeight, short* dst) {
+    // Groups group[0 .. Count - 1], side by side; with kShared, all of one
+    // block, whose coefficients each tap then loads once for all of them.
+    template <int Count, bool kShared>
+    static void Groups(const Frame& f, const int* group) {
         const double* c[Count];
         const double* x[Count];
         Vec lower[Count];
         Vec upper[Count];
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            c[p] = f.blocks + f.blockSize * f.block[group + p];
-            x[p] = f.work + f.first[group + p];
+            c[p] = f.blocks + f.blockSize * f.block[group[kShared ? 0 : p]];
+            x[p] = f.work + f.first[group[p]];
             lower[p] = Ops::Zero();
             upper[p] = Ops::Zero();
         }
@@ -62,31 +64,54 @@ struct UpOutputLanesKernel {
         // times, GCC keeps the sums in memory.
         int t = 0;
         do {
+            if constexpr (kShared) {
+                const Vec lowerTap = Ops::Load(c[0]);
+                const Vec upperTap = Ops::Load(c[0] + W);
 #pragma GCC unroll 16
-            for (int p = 0; p < Count; ++p) {
-                const Vec sample = Ops::Broadcast(x[p][t]);
-                lower[p] = Ops::MulAdd(sample, Ops::Load(c[p]), lower[p]);
-                upper[p] = Ops::MulAdd(sample, Ops::Load(c[p] + W), upper[p]);
-                c[p] += 2 * W;
+                for (int p = 0; p < Count; ++p) {
+                    const Vec sample = Ops::Broadcast(x[p][t]);
+                    lower[p] = Ops::MulAdd(sample, lowerTap, lower[p]);
+                    upper[p] = Ops::MulAdd(sample, upperTap, upper[p]);
+                }
+                c[0] += 2 * W;
+            } else {
+#pragma GCC unroll 16
+                for (int p = 0; p < Count; ++p) {
+                    const Vec sample = Ops::Broadcast(x[p][t]);
+                    lower[p] = Ops::MulAdd(sample, Ops::Load(c[p]), lower[p]);
+                    upper[p] = Ops::MulAdd(sample, Ops::Load(c[p] + W), upper[p]);
+                    c[p] += 2 * W;
+                }
             }
         } while (++t < f.taps);
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            const Vec v = Ops::MulAdd(Ops::LoadFloats(upperWeight + p * W), Ops::ThroughFloat(upper[p]),
-                                      Ops::Mul(Ops::LoadFloats(lowerWeight + p * W),
+            const std::ptrdiff_t j = std::ptrdiff_t{group[p]} * W;
+            const Vec v = Ops::MulAdd(Ops::LoadFloats(f.upperWeight + j), Ops::ThroughFloat(upper[p]),
+                                      Ops::Mul(Ops::LoadFloats(f.lowerWeight + j),
                                                Ops::ThroughFloat(lower[p])));
-            Ops::StoreSamples(dst + p * W, v);
+            Ops::StoreSamples(f.dst + j, v);
         }
     }
 
-    // The last 1 .. Count whole groups.
     template <int Count>
-    static void Remainder(const Frame& f, int group, int left, const float* upperWeight,
-                          const float* lowerWeight, short* dst) {
+    static void Tile(const Frame& f, const int* group) {
+        bool shared = true;
+        for (int p = 1; p < Count; ++p) shared = shared && f.block[group[p]] == f.block[group[0]];
+        if (shared) {
+            Groups<Count, true>(f, group);
+        } else {
+            Groups<Count, false>(f, group);
+        }
+    }
+
+    // The last 1 .. Count groups.
+    template <int Count>
+    static void Remainder(const Frame& f, const int* group, int left) {
         if (left == Count) {
-            Groups<Count>(f, group, upperWeight, lowerWeight, dst);
+            Tile<Count>(f, group);
         } else if constexpr (Count > 1) {
-            Remainder<Count - 1>(f, group, left, upperWeight, lowerWeight, dst);
+            Remainder<Count - 1>(f, group, left);
         }
     }
 
@@ -96,27 +121,29 @@ struct UpOutputLanesKernel {
         RelayOutputLanesIfWritten(s, v.coefficients, scratch);
         WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
         const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
-                      std::ptrdiff_t{s.taps} * 2 * W, s.taps};
+                      v.upperWeight, v.lowerWeight, dst, std::ptrdiff_t{s.taps} * 2 * W, s.taps};
         const int whole = s.outputs / W;
-        int group = 0;
-        for (; group + Ops::kOutputGroups <= whole; group += Ops::kOutputGroups) {
-            const int j = group * W;
-            Groups<Ops::kOutputGroups>(f, group, v.upperWeight + j, v.lowerWeight + j, dst + j);
+        const int* order = s.order.data;
+        int i = 0;
+        for (; i + Ops::kOutputGroups <= whole; i += Ops::kOutputGroups) {
+            Tile<Ops::kOutputGroups>(f, order + i);
         }
-        const int j = group * W;
-        Remainder<Ops::kOutputGroups - 1>(f, group, whole - group, v.upperWeight + j,
-                                          v.lowerWeight + j, dst + j);
+        Remainder<Ops::kOutputGroups - 1>(f, order + i, whole - i);
         const int left = s.outputs - whole * W;
         if (left == 0) return;
         // The last, partial group through copies padded with zero weights,
-        // so that nothing past the outputs is read or written.
+        // so that nothing past the outputs is read or written: a frame whose
+        // group 0 is that group.
         const int last = whole * W;
         float upperPad[W] = {};
         float lowerPad[W] = {};
         short samples[W];
         std::memcpy(upperPad, v.upperWeight + last, sizeof(float) * static_cast<unsigned>(left));
         std::memcpy(lowerPad, v.lowerWeight + last, sizeof(float) * static_cast<unsigned>(left));
-        Groups<1>(f, whole, upperPad, lowerPad, samples);
+        const Frame partial{f.first + whole, f.block + whole, f.blocks, f.work, upperPad,
+                            lowerPad, samples, f.blockSize, f.taps};
+        const int group = 0;
+        Groups<1, false>(partial, &group);
         std::memcpy(dst + last, samples, sizeof(short) * static_cast<unsigned>(left));
     }
 };

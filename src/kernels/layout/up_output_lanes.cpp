@@ -87,6 +87,14 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
         s->block.data[group] = at->second;
     }
     s->blocks = static_cast<int>(keys.size());
+    const int whole = outputLength / lanes;
+    s->order = NewAlignedZeroedArray<int>(whole);
+    for (int group = 0; group < whole; ++group) s->order.data[group] = group;
+    // std::sort with the group as tie-break: std::stable_sort's buffer is
+    // allocated without throwing and silently done without when that fails.
+    std::sort(s->order.data, s->order.data + whole, [&](int x, int y) {
+        return s->block.data[x] != s->block.data[y] ? s->block.data[x] < s->block.data[y] : x < y;
+    });
     if (std::int64_t{s->blocks} * s->taps * 2 * lanes * 8 > kMostBytes) return nullptr;
     s->laneStart = NewAlignedZeroedArray<int>(std::int64_t{s->blocks} * lanes);
     s->laneRow = NewAlignedZeroedArray<int>(std::int64_t{s->blocks} * lanes);

@@ -14,7 +14,9 @@
 // The coefficients are laid out per group in the order the loop reads them:
 // tap by tap, `lanes` coefficients of the lower sums (row F - p_i, p_i the
 // lane's phase) and `lanes` of the upper ones (row F - p_i - 1). Groups with
-// the same starts and phases share one block. They are laid out when the
+// the same starts and phases share one block, and the kernel takes the whole
+// groups in the order of their blocks, so that groups side by side that
+// share one load its coefficients once. The blocks are laid out when the
 // kernel is built and, where the converter's coefficients can be written
 // (a CUpSampler's are public), again on the first frame after they were.
 #ifndef VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
@@ -39,6 +41,7 @@ struct UpOutputLanes {
     bool coefficientsFixed = false;  // the converter's coefficients never change
     AlignedArray<int> first;  // per group: Work index of its samples of tap 0
     AlignedArray<int> block;  // per group: its coefficient block
+    AlignedArray<int> order;  // the whole groups, by block, then in frame order
     // Per block and lane: the tap at which the lane's own window starts, and
     // its lower row F - p (-1 for a lane past the last output: zeros).
     AlignedArray<int> laneStart;
