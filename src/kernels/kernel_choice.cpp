@@ -86,7 +86,8 @@ std::optional<UpKernel> UpKernelFor(const UpView& v, KernelPath path, UpLayoutCh
     }
     if (choice != UpLayoutChoice::kSlotLanes) {
         outputLanes = MakeUpOutputLanes(v.baseIndex, v.phase, v.outputLength, v.factor, v.g,
-                                        workLength, code.lanes, v.coefficientsFixed);
+                                        workLength, code.lanes, code.outputGroups,
+                                        v.coefficientsFixed);
     }
     if (outputLanes && (!slotLanes || OutputLanesCost(*outputLanes) < SlotLanesCost(*slotLanes))) {
         kernel.convert = code.upOutputLanes;

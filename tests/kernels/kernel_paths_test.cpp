@@ -343,6 +343,34 @@ TEST_P(KernelPathTest, FineGridPlansWithLargeFactorsAndLongFilters) {
     }
 }
 
+// The designed rate pairs, whose steps are whole grid positions: their
+// phases repeat along the frame, so many groups of output lanes share a
+// coefficient block and run in shared tiles.
+TEST_P(KernelPathTest, FineGridPlansOfDesignedRatePairs) {
+    struct Pair {
+        float inputRate;
+        float outputRate;
+        int factor;
+    };
+    constexpr Pair kPairs[] = {{22050.0f, 8000.0f, 160}, {44100.0f, 48000.0f, 160},
+                               {8000.0f, 22050.0f, 441}, {48000.0f, 44100.0f, 147},
+                               {48000.0f, 16000.0f, 1},  {24000.0f, 8000.0f, 1}};
+    for (const Pair& pair : kPairs) {
+        for (const float d : {0.02f, 0.1f}) {
+            const int g = pair.factor == 1 ? std::uniform_int_distribution<int>(100, 250)(rng_)
+                                           : std::uniform_int_distribution<int>(8, 110)(rng_);
+            const velumor::FineGridPlan plan(d, pair.inputRate, pair.outputRate, pair.factor,
+                                             RandomCoefficients(rng_, pair.factor * g + 1));
+            const std::string label = std::to_string(pair.inputRate) + " -> " +
+                                      std::to_string(pair.outputRate) + " Hz, " + std::to_string(d) +
+                                      " s, G " + std::to_string(g);
+            for (const auto& [layout, layoutName] : kUpLayouts) {
+                ExpectPlanMatches(plan, layout, label + ", " + layoutName);
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, KernelPathTest,
                          ::testing::Values(KernelPath::kSse2, KernelPath::kNeon,
                                            KernelPath::kAvx2, KernelPath::kAvx512),

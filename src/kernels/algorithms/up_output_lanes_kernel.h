@@ -7,8 +7,9 @@
 // one sample broadcast to every lane feeds two multiply-adds, one with the
 // block's lower coefficients and one with its upper ones. Ops::kOutputGroups
 // groups run side by side, so that the multiply-adds of one sum do not wait
-// on each other. The sums never leave the registers: each group is mixed
-// and stored as soon as its taps are done.
+// on each other; where they share a block, each tap loads its coefficients
+// once for all of them. The sums never leave the registers: each group is
+// mixed and stored as soon as its taps are done.
 //
 // Everything here has internal linkage, so each instruction set's copy
 // stays in the file compiled for it.
@@ -125,6 +126,9 @@ struct UpOutputLanesKernel {
         const int whole = s.outputs / W;
         const int* order = s.order.data;
         int i = 0;
+        for (; i < s.sharedGroups; i += Ops::kOutputGroups) {
+            Groups<Ops::kOutputGroups, true>(f, order + i);
+        }
         for (; i + Ops::kOutputGroups <= whole; i += Ops::kOutputGroups) {
             Tile<Ops::kOutputGroups>(f, order + i);
         }

@@ -22,6 +22,7 @@ constexpr VectorCode CodeOf() {
     VectorCode code;
     code.lanes = Ops::kLanes;
     code.window = Ops::kWindow;
+    code.outputGroups = Ops::kOutputGroups;
     code.copy = WidenFrame<Ops>;
     code.downStripes = DownStripesKernel<Ops>::Convert;
     code.upSlotLanes = UpLanesKernel<Ops>::Convert;

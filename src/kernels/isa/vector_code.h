@@ -13,6 +13,7 @@ namespace velumor {
 struct VectorCode {
     int lanes = 0;   // doubles a vector
     int window = 0;  // grid values a group of slot-lane outputs picks from
+    int outputGroups = 0;  // output-lane groups run side by side
     FrameCopy copy = nullptr;  // for scales that are exactly floats
     DownConvert downStripes = nullptr;
     UpConvert upSlotLanes = nullptr;

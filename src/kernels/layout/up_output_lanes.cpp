@@ -15,8 +15,8 @@ namespace {
 constexpr std::int64_t kMostBytes = std::numeric_limits<int>::max() / 2;
 
 bool GeometryFits(const int* baseIndex, const int* phase, int outputLength, int factor, int g,
-                  int workLength, int lanes) {
-    if (lanes < 1 || factor < 1 || g < 1 || outputLength < 1) return false;
+                  int workLength, int lanes, int tile) {
+    if (lanes < 1 || tile < 1 || factor < 1 || g < 1 || outputLength < 1) return false;
     if (std::int64_t{workLength} * 8 > kMostBytes) return false;
     for (int j = 0; j < outputLength; ++j) {
         if (baseIndex[j] < 0 || baseIndex[j] + 1 + std::int64_t{g} > workLength) return false;
@@ -45,18 +45,48 @@ void LayBlocks(const UpOutputLanes& s, const float* coefficients, double* blocks
     }
 }
 
+// The whole groups by block (then in frame order); each block's run cut
+// into whole tiles first, its leftover groups after all of those.
+void OrderGroups(UpOutputLanes& s, int whole) {
+    std::vector<int> byBlock(static_cast<std::size_t>(whole));
+    for (int group = 0; group < whole; ++group) byBlock[static_cast<std::size_t>(group)] = group;
+    // std::sort with the group as tie-break: std::stable_sort's buffer is
+    // allocated without throwing and silently done without when that fails.
+    std::sort(byBlock.begin(), byBlock.end(), [&](int x, int y) {
+        return s.block.data[x] != s.block.data[y] ? s.block.data[x] < s.block.data[y] : x < y;
+    });
+    s.order = NewAlignedZeroedArray<int>(whole);
+    std::vector<int> leftOver;
+    int shared = 0;
+    for (std::size_t run = 0; run < byBlock.size();) {
+        std::size_t end = run;
+        while (end < byBlock.size() && s.block.data[byBlock[end]] == s.block.data[byBlock[run]]) ++end;
+        const std::size_t tiled = run + (end - run) / static_cast<std::size_t>(s.tile) * static_cast<std::size_t>(s.tile);
+        for (std::size_t i = run; i < tiled; ++i) s.order.data[shared++] = byBlock[i];
+        leftOver.insert(leftOver.end(), byBlock.begin() + static_cast<std::ptrdiff_t>(tiled),
+                        byBlock.begin() + static_cast<std::ptrdiff_t>(end));
+        run = end;
+    }
+    s.sharedGroups = shared;
+    std::copy(leftOver.begin(), leftOver.end(), s.order.data + shared);
+}
+
 }  // namespace
 
 std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int* phase,
                                                  int outputLength, int factor, int g,
-                                                 int workLength, int lanes, bool coefficientsFixed) {
-    if (!GeometryFits(baseIndex, phase, outputLength, factor, g, workLength, lanes)) return nullptr;
+                                                 int workLength, int lanes, int tile,
+                                                 bool coefficientsFixed) {
+    if (!GeometryFits(baseIndex, phase, outputLength, factor, g, workLength, lanes, tile)) {
+        return nullptr;
+    }
     auto s = std::make_unique<UpOutputLanes>();
     s->lanes = lanes;
     s->factor = factor;
     s->g = g;
     s->outputs = outputLength;
     s->groups = (outputLength + lanes - 1) / lanes;
+    s->tile = tile;
     s->workLength = workLength;
     s->coefficientsFixed = coefficientsFixed;
     const auto members = [&](int group) { return std::min(lanes, outputLength - group * lanes); };
@@ -87,14 +117,7 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
         s->block.data[group] = at->second;
     }
     s->blocks = static_cast<int>(keys.size());
-    const int whole = outputLength / lanes;
-    s->order = NewAlignedZeroedArray<int>(whole);
-    for (int group = 0; group < whole; ++group) s->order.data[group] = group;
-    // std::sort with the group as tie-break: std::stable_sort's buffer is
-    // allocated without throwing and silently done without when that fails.
-    std::sort(s->order.data, s->order.data + whole, [&](int x, int y) {
-        return s->block.data[x] != s->block.data[y] ? s->block.data[x] < s->block.data[y] : x < y;
-    });
+    OrderGroups(*s, outputLength / lanes);
     if (std::int64_t{s->blocks} * s->taps * 2 * lanes * 8 > kMostBytes) return nullptr;
     s->laneStart = NewAlignedZeroedArray<int>(std::int64_t{s->blocks} * lanes);
     s->laneRow = NewAlignedZeroedArray<int>(std::int64_t{s->blocks} * lanes);

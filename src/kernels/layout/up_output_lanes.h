@@ -14,9 +14,10 @@
 // The coefficients are laid out per group in the order the loop reads them:
 // tap by tap, `lanes` coefficients of the lower sums (row F - p_i, p_i the
 // lane's phase) and `lanes` of the upper ones (row F - p_i - 1). Groups with
-// the same starts and phases share one block, and the kernel takes the whole
-// groups in the order of their blocks, so that groups side by side that
-// share one load its coefficients once. The blocks are laid out when the
+// the same starts and phases share one block. The kernel runs `tile` groups
+// side by side: first tiles of groups that share a block, which load each
+// tap's coefficients once for all of them, then the groups left over, in
+// the order of their blocks. The blocks are laid out when the
 // kernel is built and, where the converter's coefficients can be written
 // (a CUpSampler's are public), again on the first frame after they were.
 #ifndef VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
@@ -36,12 +37,14 @@ struct UpOutputLanes {
     int outputs = 0;  // OutputLength
     int groups = 0;   // outputs / lanes, rounded up
     int taps = 0;     // G + spread: terms per lane a group forms
+    int tile = 0;     // groups side by side
+    int sharedGroups = 0;  // the first of `order`, in tiles that share a block
     int blocks = 0;   // distinct coefficient blocks
     int workLength = 0;           // floats of Work the sums read
     bool coefficientsFixed = false;  // the converter's coefficients never change
     AlignedArray<int> first;  // per group: Work index of its samples of tap 0
     AlignedArray<int> block;  // per group: its coefficient block
-    AlignedArray<int> order;  // the whole groups, by block, then in frame order
+    AlignedArray<int> order;  // the whole groups, in the order the kernel takes them
     // Per block and lane: the tap at which the lane's own window starts, and
     // its lower row F - p (-1 for a lane past the last output: zeros).
     AlignedArray<int> laneStart;
@@ -62,7 +65,8 @@ struct UpOutputLanesScratch {
 // an int.
 std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int* phase,
                                                  int outputLength, int factor, int g,
-                                                 int workLength, int lanes, bool coefficientsFixed);
+                                                 int workLength, int lanes, int tile,
+                                                 bool coefficientsFixed);
 
 // The scratch of a plan, its blocks laid out from `coefficients`.
 UpOutputLanesScratch MakeUpOutputLanesScratch(const UpOutputLanes& plan, const float* coefficients);

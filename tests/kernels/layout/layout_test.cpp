@@ -202,6 +202,17 @@ void ExpectOutputLanesMatch(const CUpSampler& s, const velumor::UpOutputLanes& l
         EXPECT_EQ(lanes.laneRow.data[block * w + j % w], s.Factor - s.Phase[j]) << label << ", output " << j;
         EXPECT_LE(start + lanes.g, lanes.taps) << label;
     }
+    // The kernel takes every whole group once; the shared tiles' groups
+    // share a block.
+    const int whole = s.OutputLength / w;
+    std::vector<int> order(lanes.order.data, lanes.order.data + whole);
+    std::sort(order.begin(), order.end());
+    for (int group = 0; group < whole; ++group) EXPECT_EQ(order[static_cast<std::size_t>(group)], group) << label;
+    ASSERT_EQ(lanes.sharedGroups % lanes.tile, 0) << label;
+    for (int i = 0; i < lanes.sharedGroups; ++i) {
+        EXPECT_EQ(lanes.block.data[lanes.order.data[i]], lanes.block.data[lanes.order.data[i - i % lanes.tile]])
+            << label;
+    }
 }
 
 TEST(UpOutputLanesTest, EveryOutputFindsItsWindowAndRow) {
@@ -215,11 +226,29 @@ TEST(UpOutputLanesTest, EveryOutputFindsItsWindowAndRow) {
                                           std::to_string(outputRate) + " Hz";
                 const auto lanes = velumor::MakeUpOutputLanes(
                     up.BaseIndex, up.Phase, up.OutputLength, up.Factor, up.Span - 1,
-                    static_cast<int>(velumor::UpWorkLength(up.InputLength, up.Span - 1)), width.lanes, false);
+                    static_cast<int>(velumor::UpWorkLength(up.InputLength, up.Span - 1)), width.lanes,
+                    width.lanes == 8 ? 6 : 5, false);
                 ASSERT_NE(lanes, nullptr) << label;
                 ExpectOutputLanesMatch(up, *lanes, label);
             }
         }
+    }
+}
+
+// 44100 -> 48000 Hz at factor 160 steps 147 grid positions an output: the
+// phases repeat every 160 outputs, six times in a 20 ms frame, so whole
+// tiles of groups share a block.
+TEST(UpOutputLanesTest, RepeatingPhasesShareBlocks) {
+    CUpSampler up(0.02f, 44100.0f, 48000.0f, 160, 160 * 42 + 1, "/nonexistent/velumor.txt");
+    for (const Width width : kWidths) {
+        const int tile = width.lanes == 8 ? 6 : 5;
+        const auto lanes = velumor::MakeUpOutputLanes(
+            up.BaseIndex, up.Phase, up.OutputLength, up.Factor, up.Span - 1,
+            static_cast<int>(velumor::UpWorkLength(up.InputLength, up.Span - 1)), width.lanes, tile, true);
+        ASSERT_NE(lanes, nullptr) << width.lanes;
+        EXPECT_EQ(lanes->blocks, 160 / width.lanes) << width.lanes;
+        EXPECT_EQ(lanes->sharedGroups, lanes->blocks * (6 / tile) * tile) << width.lanes;
+        ExpectOutputLanesMatch(up, *lanes, std::to_string(width.lanes) + " lanes, 44100 -> 48000");
     }
 }
 
@@ -229,7 +258,7 @@ TEST(UpLanesTest, SumsWithoutTapsHaveNoLanes) {
     for (const Width width : kWidths) {
         EXPECT_EQ(LanesOf(noTaps, width), nullptr) << width.lanes;
         EXPECT_EQ(velumor::MakeUpOutputLanes(noTaps.BaseIndex, noTaps.Phase, noTaps.OutputLength,
-                                             noTaps.Factor, 0, noTaps.InputLength, width.lanes, false),
+                                             noTaps.Factor, 0, noTaps.InputLength, width.lanes, 4, false),
                   nullptr)
             << width.lanes;
     }
