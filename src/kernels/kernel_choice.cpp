@@ -30,16 +30,19 @@ VectorCode CodeFor(KernelPath path) {
 // then store each grid value and pick it back; the output lanes issue two
 // multiply-adds and three loads (a sample and two coefficient vectors) per
 // group and tap, from coefficient blocks that rarely fit the first-level
-// cache. The weights are fitted to the benchmark's factors 3 to 256 (see
-// docs/performance.md): eight lanes pay more per block byte than four, and
-// two-lane slot vectors, one an output, pay a store and a pick each.
+// cache, except in tiles of groups that share a block, which load each tap's
+// coefficients once. The weights are fitted to the benchmark's factors 3 to
+// 256 and frames of 10 ms to 1 s (see docs/performance.md): eight lanes pay
+// more per block byte than four, and two-lane slot vectors, one an output,
+// pay a store and a pick each.
 double SlotLanesCost(const UpLanes& s) {
     return static_cast<double>(UpLanesVectors(s)) * (s.g + 2) + 2.0 * s.outputs / s.lanes;
 }
 
 double OutputLanesCost(const UpOutputLanes& s) {
     const double perGroupAndTap = s.lanes >= 8 ? 3.0 : s.lanes >= 4 ? 2.5 : 1.5;
-    return perGroupAndTap * s.groups * s.taps;
+    const double sharing = 0.7;
+    return perGroupAndTap * s.taps * (s.groups - s.sharedGroups * (1.0 - sharing));
 }
 
 }  // namespace
