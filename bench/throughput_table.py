@@ -67,9 +67,10 @@ def table(rows, jobs, limits, with_share):
     keys = sorted((k for k in rows if k[0] in jobs),
                   key=lambda k: (jobs.index(k[0]), order(k[1]), k[2]))
     paths = [p for p in PATHS if any(p in rows[k] for k in keys)]
-    header = ["job", "filter", "frame"] + paths + ["best / scalar"]
+    ratio_column = ["best / scalar"] if "scalar" in paths else []
+    header = ["job", "filter", "frame"] + paths + ratio_column
     print("| " + " | ".join(header) + " |")
-    print("|" + "|".join(["---"] * 3 + ["---:"] * (len(paths) + 1)) + "|")
+    print("|" + "|".join(["---"] * 3 + ["---:"] * (len(paths) + len(ratio_column))) + "|")
     for key in keys:
         job, geometry, ms = key
         speeds = rows[key]
@@ -82,9 +83,10 @@ def table(rows, jobs, limits, with_share):
             if with_share and p in limits:
                 cell += f" ({100 * speeds[p][1] / (limits[p] * 1e9 * LANES[p]):.0f} %)"
             cells.append(cell)
-        best = max(s[0] for s in speeds.values())
-        ratio = f"{best / speeds['scalar'][0]:.1f}" if "scalar" in speeds else ""
-        print(f"| {job} | {describe(geometry)} | {ms} ms | " + " | ".join(cells) + f" | {ratio} |")
+        if ratio_column:
+            best = max(s[0] for s in speeds.values())
+            cells.append(f"{best / speeds['scalar'][0]:.1f}" if "scalar" in speeds else "")
+        print(f"| {job} | {describe(geometry)} | {ms} ms | " + " | ".join(cells) + " |")
 
 
 def main():
