@@ -30,20 +30,29 @@ std::vector<short> SpeechBandSignal(double seconds, double rate) {
     return signal;
 }
 
-std::string LowPassFile(int taps, double cutoff, double gain) {
+std::vector<float> LowPass(int taps, double cutoff, double gain) {
     const double pi = 3.14159265358979323846;
+    std::vector<float> coefficients(static_cast<std::size_t>(taps));
+    const double centre = (taps - 1) / 2.0;
+    for (int k = 0; k < taps; ++k) {
+        const double x = k - centre;
+        const double sinc = x == 0.0 ? 2.0 * cutoff : std::sin(2.0 * pi * cutoff * x) / (pi * x);
+        const double window = taps > 1 ? 0.54 - 0.46 * std::cos(2.0 * pi * k / (taps - 1)) : 1.0;
+        coefficients[static_cast<std::size_t>(k)] = static_cast<float>(gain * sinc * window);
+    }
+    return coefficients;
+}
+
+std::string LowPassFile(int taps, double cutoff, double gain) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("velumor-bench-" + std::to_string(::getpid()) + "-" +
                                std::to_string(taps) + ".txt"))
                                  .string();
     std::ofstream out(path);
-    const double centre = (taps - 1) / 2.0;
+    const std::vector<float> coefficients = LowPass(taps, cutoff, gain);
     for (int k = 0; k < taps; ++k) {
-        const double x = k - centre;
-        const double sinc = x == 0.0 ? 2.0 * cutoff : std::sin(2.0 * pi * cutoff * x) / (pi * x);
-        const double window = 0.54 - 0.46 * std::cos(2.0 * pi * k / (taps - 1));
         char line[64];
-        std::snprintf(line, sizeof line, "%d %.9g\n", k, gain * sinc * window);
+        std::snprintf(line, sizeof line, "%d %.9g\n", k, double{coefficients[static_cast<std::size_t>(k)]});
         out << line;
     }
     static std::vector<std::string> made;

@@ -12,9 +12,12 @@ namespace bench {
 // syllable-rate envelope, plus a little noise from a fixed generator.
 std::vector<short> SpeechBandSignal(double seconds, double rate);
 
-// Writes a windowed-sinc low-pass of taps coefficients (cut-off as a
-// fraction of the sampling rate, gain at DC) to a file and returns its path.
-// The file lives in the temporary directory until the process ends.
+// A windowed-sinc low-pass of taps coefficients (cut-off as a fraction of
+// the sampling rate, gain at DC).
+std::vector<float> LowPass(int taps, double cutoff, double gain);
+
+// Writes LowPass(taps, cutoff, gain) to a file and returns its path. The
+// file lives in the temporary directory until the process ends.
 std::string LowPassFile(int taps, double cutoff, double gain);
 
 }  // namespace bench

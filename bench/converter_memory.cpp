@@ -3,14 +3,22 @@
 // once its constructor returns, and the most that was allocated at once
 // while it ran (with the tables built and released on the way), beside the
 // bytes of the converter's own public arrays (coefficients, history, Work
-// and the per-output tables).
+// and the per-output tables). Then the same for 20 ms upsamplers at factors
+// 3 to 256 with G 18 and 64, and for one channel of the fine-grid converter
+// of each designed rate pair (its plan, shared by a stream's channels,
+// apart), on the path and layout the library picks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <new>
+#include <vector>
 
+#include "converters/converter_builder.h"
+#include "converters/fine_grid_converter.h"
+#include "converters/up_engine.h"
 #include "velumor.h"
 
 namespace {
@@ -65,6 +73,47 @@ void Report(const char* name, float seconds) {
                 kept, static_cast<double>(kept) / static_cast<double>(arrays), building);
 }
 
+const char* LayoutName(velumor::UpLayoutChoice layout) {
+    switch (layout) {
+        case velumor::UpLayoutChoice::kSlotLanes: return "slot lanes";
+        case velumor::UpLayoutChoice::kOutputLanes: return "output lanes";
+        default: return "scalar";
+    }
+}
+
+void ReportFactor(int factor, int g) {
+    const std::vector<float> coefficients(static_cast<std::size_t>(factor * g + 1), 0.001f);
+    const std::size_t before = live;
+    peak = live;
+    const auto c = velumor::MakeUpSampler(0.02f, 8000.0f, 22050.0f, factor, coefficients.data(),
+                                          factor * g + 1);
+    const std::size_t kept = live - before;
+    const std::size_t arrays = PublicArrays(*c);
+    const auto layout = velumor::UpEngine::ForConverter(*c)->Layout();
+    std::printf("| factor %3d, G %2d | %-12s | %9zu | %9zu | %5.2f |\n", factor, g, LayoutName(layout),
+                arrays, kept, static_cast<double>(kept) / static_cast<double>(arrays));
+}
+
+struct Designed {
+    const char* name;
+    float inputRate;
+    float outputRate;
+    int factor;
+    int g;
+};
+
+void ReportDesigned(const Designed& d) {
+    const std::size_t beforePlan = live;
+    const auto plan = std::make_shared<velumor::FineGridPlan>(
+        0.02f, d.inputRate, d.outputRate, d.factor,
+        std::vector<float>(static_cast<std::size_t>(d.factor * d.g + 1), 0.001f));
+    const std::size_t planBytes = live - beforePlan;
+    const std::size_t before = live;
+    const velumor::FineGridConverter converter(plan);
+    const std::size_t kept = live - before;
+    std::printf("| %-16s | %3d | %3d | %9zu | %9zu |\n", d.name, d.factor, d.g, planBytes, kept);
+}
+
 }  // namespace
 
 int main() {
@@ -73,6 +122,21 @@ int main() {
     for (const float seconds : {0.01f, 0.02f, 1.0f}) {
         Report<CDownSampler>("CDownSampler", seconds);
         Report<CUpSampler>("CUpSampler", seconds);
+    }
+    std::printf("\n| 20 ms, 8000 -> 22050 | layout | arrays B | kept B | kept / arrays |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
+    for (const int g : {18, 64}) {
+        for (const int factor : {3, 6, 8, 16, 32, 64, 128, 256}) ReportFactor(factor, g);
+    }
+    std::printf("\n| fine grid, 20 ms | L | G | plan B | one channel B |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (const Designed& d : {Designed{"22050 -> 8000", 22050.0f, 8000.0f, 160, 110},
+                              Designed{"44100 -> 48000", 44100.0f, 48000.0f, 160, 42},
+                              Designed{"8000 -> 22050", 8000.0f, 22050.0f, 441, 42},
+                              Designed{"48000 -> 44100", 48000.0f, 44100.0f, 147, 44},
+                              Designed{"48000 -> 16000", 48000.0f, 16000.0f, 1, 100},
+                              Designed{"24000 -> 8000", 24000.0f, 8000.0f, 1, 250}}) {
+        ReportDesigned(d);
     }
     return 0;
 }

@@ -20,8 +20,8 @@ def medians(path):
     """(direction, code path) -> {frame ms: x real time}, built-in filters only."""
     series = defaultdict(dict)
     for (direction, geometry, ms), speeds in table_medians(path).items():
-        if geometry.startswith("builtin"):
-            for code_path, speed in speeds.items():
+        if direction in ("down", "up") and geometry.startswith("builtin"):
+            for code_path, (speed, _) in speeds.items():
                 series[(direction, code_path)][ms] = speed
     return series
 

@@ -1,13 +1,15 @@
-// Differential fuzz target: every kernel this processor runs must give the
-// scalar kernel's output bit for bit, on geometries,
+// Differential fuzz target: every kernel this processor runs, in every
+// layout, must give the scalar kernel's output bit for bit, on geometries,
 // coefficients and frames chosen by the fuzzer. The coefficients are written
-// straight into the converters' Coefficients arrays, which every path reads
-// afresh on each frame.
+// straight into the converters' Coefficients arrays after the kernels were
+// built, which every path must see on the next frame (the layouts that lay
+// them out beforehand check them on every frame).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "converters/engine_of.h"
@@ -80,15 +82,24 @@ void CompareFrames(Bytes& bytes, std::vector<OnKernel<Converter>>& converters) {
 }
 
 // The scalar kernel first, then the kernel of each vector path that runs
-// here and takes the geometry.
+// here and takes the geometry (upsamplers: in each layout).
 template <typename Converter, typename Make>
 std::vector<OnKernel<Converter>> MakeAll(Make make) {
     using Engine = typename velumor::EngineOf<Converter>::Type;
     std::vector<OnKernel<Converter>> all;
     for (const KernelPath path : velumor::kKernelPaths) {
-        std::unique_ptr<Converter> c = make();
-        std::unique_ptr<Engine> engine = Engine::OnPath(*c, path);
-        if (engine) all.push_back({std::move(c), std::move(engine)});
+        if constexpr (std::is_same_v<Converter, CUpSampler>) {
+            for (const auto layout : {velumor::UpLayoutChoice::kSlotLanes, velumor::UpLayoutChoice::kOutputLanes}) {
+                std::unique_ptr<Converter> c = make();
+                std::unique_ptr<Engine> engine = Engine::OnPath(*c, path, layout);
+                if (engine) all.push_back({std::move(c), std::move(engine)});
+                if (path == KernelPath::kScalar) break;
+            }
+        } else {
+            std::unique_ptr<Converter> c = make();
+            std::unique_ptr<Engine> engine = Engine::OnPath(*c, path);
+            if (engine) all.push_back({std::move(c), std::move(engine)});
+        }
     }
     return all;
 }
@@ -112,7 +123,9 @@ void FuzzUp(Bytes& bytes) {
     const float duration = 0.0005f + 0.05f * bytes.Fraction();
     const float inputRate = 4000.0f + 44000.0f * bytes.Fraction();
     const float outputRate = inputRate * (1.0f + 7.0f * bytes.Fraction());
-    const int factor = 1 + static_cast<int>(bytes.Take(1) % 48);
+    // Factors up to 256 and filters of up to 256 x 31 + 2 taps, as the
+    // fine-grid converters of designed rate pairs use.
+    const int factor = 1 + static_cast<int>(bytes.Take(1));
     const int fileTaps = factor * static_cast<int>(bytes.Take(1) % 32) + static_cast<int>(bytes.Take(1) % 3);
     auto all = MakeAll<CUpSampler>([&] {
         return std::make_unique<CUpSampler>(duration, inputRate, outputRate, factor, fileTaps, kNoFile);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "converters/work_length.h"
+#include "kernels/work_length.h"
 #include "velumor.h"
 
 namespace velumor {
@@ -16,15 +16,15 @@ DownView ViewOf(const CDownSampler& s) {
     v.coefficients = s.Coefficients;
     v.history = s.History;
     v.work = s.Work;
-    v.workCapacity = DownWorkCapacity(s);
+    v.workCapacity = DownWorkCapacity(s.InputLength, s.TapCount, s.BaseIndex, s.OutputLength);
     v.baseIndex = s.BaseIndex;
     v.upperWeight = s.UpperWeight;
     v.lowerWeight = s.LowerWeight;
     return v;
 }
 
-DownEngine::DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path, const DownView& view)
-    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, 1)), view_(view) {}
+DownEngine::DownEngine(const DownView& view, DownKernel kernel)
+    : view_(view), kernel_(std::move(kernel)) {}
 
 std::unique_ptr<DownEngine> DownEngine::ForView(const DownView& view) {
     if (std::unique_ptr<DownEngine> engine = OnPath(view, BestKernelPath())) return engine;
@@ -32,11 +32,9 @@ std::unique_ptr<DownEngine> DownEngine::ForView(const DownView& view) {
 }
 
 std::unique_ptr<DownEngine> DownEngine::OnPath(const DownView& view, KernelPath path) {
-    std::unique_ptr<DownKernel> kernel = path == KernelPath::kScalar
-                                             ? MakeScalarDownKernel(view)
-                                             : MakeStripesDownKernel(view, path);
+    std::optional<DownKernel> kernel = DownKernelFor(view, path);
     if (!kernel) return nullptr;
-    return std::make_unique<DownEngine>(std::move(kernel), path, view);
+    return std::make_unique<DownEngine>(view, std::move(*kernel));
 }
 
 void DownEngine::Convert(const short* src, short* dst) {
@@ -45,12 +43,12 @@ void DownEngine::Convert(const short* src, short* dst) {
     // is shorter than H).
     const std::size_t h = static_cast<std::size_t>(view_.taps / 2);
     std::memcpy(view_.work, view_.history, sizeof(float) * h);
-    copy_(src, view_.work + h, view_.inputLength, 1);
+    kernel_.copy(src, view_.work + h, view_.inputLength, 1);
     std::memcpy(view_.history, view_.work + view_.inputLength, sizeof(float) * h);
     if (view_.outputLength < 1) return;
     // The first output of a frame is its first input sample, not filtered.
     dst[0] = view_.inputLength > 0 ? src[0] : short{0};
-    kernel_->Convert(dst + 1);
+    kernel_.convert(view_, kernel_.layout, dst + 1);
 }
 
 }  // namespace velumor

@@ -1,6 +1,6 @@
-// The private half of a CDownSampler: the kernel that computes its outputs,
-// with the layout and scratch that kernel built, and the copy of each frame
-// into Work. The converter holds one engine, chosen at construction; tests
+// The private half of a CDownSampler: the view of its arrays and the kernel
+// chosen for them, whose table (frame copy and kernel) every frame runs
+// through. The converter holds one engine, chosen at construction; tests
 // and benchmarks build others for the same converter to run every kernel.
 #ifndef VELUMOR_CONVERTERS_DOWN_ENGINE_H
 #define VELUMOR_CONVERTERS_DOWN_ENGINE_H
@@ -9,7 +9,6 @@
 
 #include "kernels/down_kernel.h"
 #include "kernels/down_view.h"
-#include "kernels/frame_copy.h"
 #include "kernels/kernel_path.h"
 
 class CDownSampler;
@@ -22,7 +21,7 @@ DownView ViewOf(const CDownSampler& converter);
 
 class DownEngine {
 public:
-    DownEngine(std::unique_ptr<DownKernel> kernel, KernelPath path, const DownView& view);
+    DownEngine(const DownView& view, DownKernel kernel);
 
     // The engine of the fastest path the processor runs, or of the scalar
     // definition where that path's kernel does not take the geometry.
@@ -39,17 +38,15 @@ public:
         return OnPath(ViewOf(converter), path);
     }
 
-    KernelPath Path() const { return path_; }
+    KernelPath Path() const { return kernel_.path; }
 
     // One frame of the converter's stream: InputLength samples from src,
     // OutputLength to dst (as CDownSampler::Conversion).
     void Convert(const short* src, short* dst);
 
 private:
-    std::unique_ptr<DownKernel> kernel_;
-    KernelPath path_;
-    FrameCopy copy_;
     DownView view_;
+    DownKernel kernel_;
 };
 
 }  // namespace velumor

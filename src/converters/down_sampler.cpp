@@ -12,7 +12,7 @@
 #include "converters/array_holder.h"
 #include "converters/builtin_filters.h"
 #include "converters/down_engine.h"
-#include "converters/work_length.h"
+#include "kernels/work_length.h"
 #include "velumor.h"
 
 using velumor::DownEngine;
@@ -50,7 +50,7 @@ std::unique_ptr<DownEngine> Build(CDownSampler& s, const FillCoefficients& fillC
     arrays.Allocate(s.LowerWeight, s.OutputLength);
     FillPositions(s);
     // Work's zero tail runs on past every window, for whole vectors too.
-    arrays.Allocate(s.Work, velumor::DownWorkCapacity(s));
+    arrays.Allocate(s.Work, velumor::DownWorkCapacity(s.InputLength, s.TapCount, s.BaseIndex, s.OutputLength));
     fillCoefficients(s.Coefficients);
     std::unique_ptr<DownEngine> engine = DownEngine::ForConverter(s);
     arrays.Keep();

@@ -42,6 +42,7 @@ UpView FineGridPlan::ViewWith(float* history, float* work) const {
     v.lowerWeight = lowerWeight_.get();
     v.phase = phase_.get();
     v.baseIndex = baseIndex_.get();
+    v.coefficientsFixed = true;
     return v;
 }
 

@@ -23,20 +23,24 @@ UpView ViewOf(const CUpSampler& s) {
     return v;
 }
 
-UpEngine::UpEngine(std::unique_ptr<UpKernel> kernel, KernelPath path, const UpView& view)
-    : kernel_(std::move(kernel)), path_(path), copy_(FrameCopyFor(path, view.factor)),
-      view_(view) {}
+UpEngine::UpEngine(const UpView& view, UpKernel kernel) : view_(view), kernel_(std::move(kernel)) {}
 
 std::unique_ptr<UpEngine> UpEngine::ForView(const UpView& view) {
     if (std::unique_ptr<UpEngine> engine = OnPath(view, BestKernelPath())) return engine;
     return OnPath(view, KernelPath::kScalar);
 }
 
-std::unique_ptr<UpEngine> UpEngine::OnPath(const UpView& view, KernelPath path) {
-    std::unique_ptr<UpKernel> kernel =
-        path == KernelPath::kScalar ? MakeScalarUpKernel(view) : MakeLanesUpKernel(view, path);
+std::unique_ptr<UpEngine> UpEngine::OnPath(const UpView& view, KernelPath path,
+                                           UpLayoutChoice choice) {
+    std::optional<UpKernel> kernel = UpKernelFor(view, path, choice);
     if (!kernel) return nullptr;
-    return std::make_unique<UpEngine>(std::move(kernel), path, view);
+    return std::make_unique<UpEngine>(view, std::move(*kernel));
+}
+
+UpLayoutChoice UpEngine::Layout() const {
+    if (kernel_.layout.outputLanes) return UpLayoutChoice::kOutputLanes;
+    if (kernel_.layout.slotLanes) return UpLayoutChoice::kSlotLanes;
+    return UpLayoutChoice::kCheapest;
 }
 
 void UpEngine::Convert(const short* src, short* dst) {
@@ -44,9 +48,9 @@ void UpEngine::Convert(const short* src, short* dst) {
     // stream so far become the next history.
     const std::size_t g = static_cast<std::size_t>(view_.g);
     std::memcpy(view_.work, view_.history, sizeof(float) * g);
-    copy_(src, view_.work + g, view_.inputLength, view_.factor);
+    kernel_.copy(src, view_.work + g, view_.inputLength, view_.factor);
     std::memcpy(view_.history, view_.work + view_.inputLength, sizeof(float) * g);
-    kernel_->Convert(dst);
+    kernel_.convert(view_, kernel_.layout, dst);
 }
 
 }  // namespace velumor

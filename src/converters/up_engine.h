@@ -1,13 +1,12 @@
-// The private half of an upsampler: the kernel that computes its outputs,
-// with the layout and scratch that kernel built, and the copy of each frame
-// into Work. A converter holds one engine, chosen at construction; tests
-// and benchmarks build others for the same converter to run every kernel.
+// The private half of an upsampler: the view of its arrays and the kernel
+// chosen for them, whose table (frame copy and kernel) every frame runs
+// through. A converter holds one engine, chosen at construction; tests and
+// benchmarks build others for the same converter to run every kernel.
 #ifndef VELUMOR_CONVERTERS_UP_ENGINE_H
 #define VELUMOR_CONVERTERS_UP_ENGINE_H
 
 #include <memory>
 
-#include "kernels/frame_copy.h"
 #include "kernels/kernel_path.h"
 #include "kernels/up_kernel.h"
 #include "kernels/up_view.h"
@@ -21,7 +20,7 @@ UpView ViewOf(const CUpSampler& converter);
 
 class UpEngine {
 public:
-    UpEngine(std::unique_ptr<UpKernel> kernel, KernelPath path, const UpView& view);
+    UpEngine(const UpView& view, UpKernel kernel);
 
     // The engine of the fastest path the processor runs, or of the scalar
     // definition where that path's kernel does not take the geometry.
@@ -30,25 +29,28 @@ public:
         return ForView(ViewOf(converter));
     }
 
-    // The kernel a path runs for this geometry (its lanes on a vector
-    // path); null when the processor lacks the path or its kernel does not
-    // take the geometry.
-    static std::unique_ptr<UpEngine> OnPath(const UpView& view, KernelPath path);
-    static std::unique_ptr<UpEngine> OnPath(const CUpSampler& converter, KernelPath path) {
-        return OnPath(ViewOf(converter), path);
+    // The kernel a path runs for this geometry, in the layout chosen (on a
+    // vector path); null when the processor lacks the path or the layout
+    // does not take the geometry.
+    static std::unique_ptr<UpEngine> OnPath(const UpView& view, KernelPath path,
+                                            UpLayoutChoice choice = UpLayoutChoice::kCheapest);
+    static std::unique_ptr<UpEngine> OnPath(const CUpSampler& converter, KernelPath path,
+                                            UpLayoutChoice choice = UpLayoutChoice::kCheapest) {
+        return OnPath(ViewOf(converter), path, choice);
     }
 
-    KernelPath Path() const { return path_; }
+    KernelPath Path() const { return kernel_.path; }
+    // The layout the kernel runs: slot lanes or output lanes on a vector
+    // path, kCheapest for the scalar definition.
+    UpLayoutChoice Layout() const;
 
     // One frame of the converter's stream: InputLength samples from src,
     // OutputLength to dst (as CUpSampler::Conversion).
     void Convert(const short* src, short* dst);
 
 private:
-    std::unique_ptr<UpKernel> kernel_;
-    KernelPath path_;
-    FrameCopy copy_;
     UpView view_;
+    UpKernel kernel_;
 };
 
 }  // namespace velumor

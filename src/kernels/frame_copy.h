@@ -3,15 +3,18 @@
 #ifndef VELUMOR_KERNELS_FRAME_COPY_H
 #define VELUMOR_KERNELS_FRAME_COPY_H
 
-#include "kernels/kernel_path.h"
-
 namespace velumor {
 
 // dst[i] = src[i] * scale, for i < count, the product rounded once to a float.
 using FrameCopy = void (*)(const short* src, float* dst, int count, int scale);
 
-// The fastest copy for a path and scale.
-FrameCopy FrameCopyFor(KernelPath path, int scale);
+// The plain copies, for every path and scale.
+void CopyFrame(const short* src, float* dst, int count, int scale);  // scale 1
+void CopyScaledFrame(const short* src, float* dst, int count, int scale);
+
+// A vector copy multiplies in float: the product of a sample and a scale
+// that is exactly a float rounds once, as the double product does.
+bool ExactInFloat(int scale);
 
 }  // namespace velumor
 

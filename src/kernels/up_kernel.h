@@ -1,32 +1,54 @@
-// What computes an upsampler's outputs once Work holds the frame, and the
-// algorithms that can.
+// An upsampler's kernel: what computes the outputs of a frame once Work
+// holds it, as one small table of plain functions chosen when the kernel is
+// built, with what it laid out for the geometry.
 #ifndef VELUMOR_KERNELS_UP_KERNEL_H
 #define VELUMOR_KERNELS_UP_KERNEL_H
 
 #include <memory>
+#include <optional>
 
+#include "kernels/frame_copy.h"
 #include "kernels/kernel_path.h"
+#include "kernels/layout/up_lanes.h"
+#include "kernels/layout/up_output_lanes.h"
 #include "kernels/up_view.h"
 
 namespace velumor {
 
-// Writes the outputs of a frame to dst. A kernel lays out what it needs at
-// construction, from the view's position tables, and keeps the view, whose
-// arrays never move; it reads the coefficients on every frame. Every kernel
-// gives the scalar kernel's bits.
-class UpKernel {
-public:
-    virtual ~UpKernel() = default;
-    virtual void Convert(short* dst) = 0;
+// The plan of the layout a kernel runs (never written after) and the
+// scratch it writes; all empty for the scalar definition.
+struct UpLayout {
+    std::unique_ptr<const UpLanes> slotLanes;
+    UpLanesScratch slotScratch;
+    std::unique_ptr<const UpOutputLanes> outputLanes;
+    UpOutputLanesScratch outputScratch;
 };
 
-// The literal definition, one output at a time; takes every geometry.
-std::unique_ptr<UpKernel> MakeScalarUpKernel(const UpView& view);
+// Writes the OutputLength outputs of the frame in view.work to dst.
+using UpConvert = void (*)(const UpView& view, UpLayout& layout, short* dst);
 
-// Vectors of neighbouring grid values per input position
-// (layout/up_lanes.h) on a vector path; null where the processor lacks the
-// path, a sum has no taps, or a position or phase lies outside the frame.
-std::unique_ptr<UpKernel> MakeLanesUpKernel(const UpView& view, KernelPath path);
+struct UpKernel {
+    KernelPath path = KernelPath::kScalar;
+    FrameCopy copy = nullptr;  // the frame, times Factor, into Work
+    UpConvert convert = nullptr;
+    UpLayout layout;
+};
+
+// Which layout a vector path runs: the one the cost model finds cheaper for
+// the geometry, or one named (for the tests and benchmarks of each).
+enum class UpLayoutChoice {
+    kCheapest,
+    kSlotLanes,    // layout/up_lanes.h
+    kOutputLanes,  // layout/up_output_lanes.h
+};
+
+// The kernel of a path for a geometry: the scalar definition takes every
+// one; a vector path's layouts take those whose sums have taps and whose
+// positions and phases lie inside the frame. Empty where the processor
+// lacks the path or the layout does not take the geometry (the scalar path
+// ignores `choice`). Every kernel gives the scalar definition's bits.
+std::optional<UpKernel> UpKernelFor(const UpView& view, KernelPath path,
+                                    UpLayoutChoice choice = UpLayoutChoice::kCheapest);
 
 }  // namespace velumor
 

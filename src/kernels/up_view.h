@@ -21,6 +21,11 @@ struct UpView {
     const float* lowerWeight = nullptr;
     const int* phase = nullptr;
     const int* baseIndex = nullptr;
+    // True where nothing can write the coefficients after construction (a
+    // converter built from coefficients in memory keeps them private); a
+    // CUpSampler's are public, and a layout that copies them checks them on
+    // every frame.
+    bool coefficientsFixed = false;
 };
 
 // Floats of an upsampler's Work: G history samples and the frame; an empty

@@ -1,9 +1,12 @@
 // Every compiled code path of Conversion must give the scalar kernel's
-// output bit for bit: random geometries, coefficient files and signals, each
-// converter run on an engine of the path under test in place of its own. A
-// path the processor cannot run is skipped with a message.
+// output bit for bit, in every layout it has: random geometries, coefficient
+// files and signals, each converter run on an engine of the path under test
+// in place of its own, and the fine-grid converter's plans at factors up to
+// 441 with filters of thousands of taps. A path the processor cannot run is
+// skipped with a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "converters/down_engine.h"
+#include "converters/fine_grid_converter.h"
 #include "converters/up_engine.h"
 #include "kernels/kernel_path.h"
 #include "support/temp_file.h"
@@ -24,6 +28,13 @@ using velumor::KernelPath;
 
 using velumor::DownEngine;
 using velumor::UpEngine;
+using velumor::UpLayoutChoice;
+
+// The upsampler's vector layouts, each of which every vector path runs.
+constexpr std::pair<UpLayoutChoice, const char*> kUpLayouts[] = {
+    {UpLayoutChoice::kSlotLanes, "slot lanes"},
+    {UpLayoutChoice::kOutputLanes, "output lanes"},
+};
 
 std::string PathName(KernelPath path) { return velumor::KernelPathName(path); }
 
@@ -119,11 +130,49 @@ protected:
         const std::unique_ptr<DownEngine> downEngine = DownEngine::OnPath(down, GetParam());
         ASSERT_NE(downEngine, nullptr) << label;
         ExpectSameFrames(downReference, down, *downEngine, rng_, "down, " + label);
-        CUpSampler upReference(duration);
-        CUpSampler up(duration);
-        const std::unique_ptr<UpEngine> upEngine = UpEngine::OnPath(up, GetParam());
-        ASSERT_NE(upEngine, nullptr) << label;
-        ExpectSameFrames(upReference, up, *upEngine, rng_, "up, " + label);
+        for (const auto& [layout, layoutName] : kUpLayouts) {
+            CUpSampler upReference(duration);
+            CUpSampler up(duration);
+            const std::unique_ptr<UpEngine> upEngine = UpEngine::OnPath(up, GetParam(), layout);
+            ASSERT_NE(upEngine, nullptr) << label << ", " << layoutName;
+            ExpectSameFrames(upReference, up, *upEngine, rng_, "up, " + label + ", " + layoutName);
+        }
+    }
+
+    // Every layout of the path on converters that make() builds alike.
+    template <typename Make>
+    void ExpectUpLayoutsMatch(Make make, const std::string& label) {
+        for (const auto& [layout, layoutName] : kUpLayouts) {
+            const std::unique_ptr<CUpSampler> reference = make();
+            const std::unique_ptr<CUpSampler> tested = make();
+            const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(*tested, GetParam(), layout);
+            ASSERT_NE(engine, nullptr) << label << ", " << layoutName;
+            ExpectSameFrames(*reference, *tested, *engine, rng_, label + ", " + layoutName);
+        }
+    }
+
+    // Frames through two converters' arrays on one plan: the scalar
+    // definition's and the path's in the given layout.
+    void ExpectPlanMatches(const velumor::FineGridPlan& plan, UpLayoutChoice layout,
+                           const std::string& label) {
+        const auto g = static_cast<std::size_t>(plan.G());
+        const auto workLength = static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), plan.G()));
+        std::vector<float> referenceHistory(g), testedHistory(g);
+        std::vector<float> referenceWork(workLength), testedWork(workLength);
+        const std::unique_ptr<UpEngine> reference = UpEngine::OnPath(
+            plan.ViewWith(referenceHistory.data(), referenceWork.data()), KernelPath::kScalar);
+        const std::unique_ptr<UpEngine> tested = UpEngine::OnPath(
+            plan.ViewWith(testedHistory.data(), testedWork.data()), GetParam(), layout);
+        ASSERT_NE(tested, nullptr) << label;
+        const auto outputs = static_cast<std::size_t>(plan.OutputLength());
+        for (int frame = 0; frame < 3; ++frame) {
+            const std::vector<short> input = RandomFrame(rng_, plan.InputLength());
+            std::vector<short> expected(outputs + 1, 7);
+            std::vector<short> actual(outputs + 1, 7);
+            reference->Convert(input.data(), expected.data());
+            tested->Convert(input.data(), actual.data());
+            ASSERT_EQ(actual, expected) << label << ", frame " << frame;
+        }
     }
 
     std::mt19937 rng_{20260514u};
@@ -201,17 +250,19 @@ TEST_P(KernelPathTest, UpsamplerOnRandomGeometries) {
                                   " -> " + std::to_string(outputRate) + " Hz, " +
                                   std::to_string(d) + " s, factor " + std::to_string(l) + ", " +
                                   std::to_string(fileTaps) + " file taps";
-        CUpSampler reference(d, inputRate, outputRate, l, fileTaps, file.path());
-        CUpSampler tested(d, inputRate, outputRate, l, fileTaps, file.path());
-        if (reference.InputLength < reference.Span - 1 || reference.OutputLength < 1) continue;
+        const auto make = [&] {
+            return std::make_unique<CUpSampler>(d, inputRate, outputRate, l, fileTaps, file.path());
+        };
+        const std::unique_ptr<CUpSampler> geometry = make();
+        if (geometry->InputLength < geometry->Span - 1 || geometry->OutputLength < 1) continue;
         // Sums without taps are left to the scalar definition.
-        const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(tested, GetParam());
-        if (tested.Span < 2) {
-            EXPECT_EQ(engine, nullptr) << label;
+        if (geometry->Span < 2) {
+            for (const auto& [layout, layoutName] : kUpLayouts) {
+                EXPECT_EQ(UpEngine::OnPath(*geometry, GetParam(), layout), nullptr) << label << ", " << layoutName;
+            }
             continue;
         }
-        ASSERT_NE(engine, nullptr) << label;
-        ExpectSameFrames(reference, tested, *engine, rng_, label);
+        ExpectUpLayoutsMatch(make, label);
         ++compared;
     }
     EXPECT_GE(compared, 30);
@@ -225,9 +276,9 @@ TEST_P(KernelPathTest, UpsamplerWithCommonFactors) {
     std::uniform_real_distribution<double> step(1.2, 5.0);
     std::uniform_real_distribution<double> duration(0.0005, 0.05);
     std::uniform_int_distribution<int> span(1, 24);
-    constexpr int kFactors[] = {1, 2, 3, 6, 8, 16, 32};
-    for (int run = 0; run < 56; ++run) {
-        const int factor = kFactors[run % 7];
+    constexpr int kFactors[] = {1, 2, 3, 6, 8, 16, 32, 64, 128, 256};
+    for (int run = 0; run < 60; ++run) {
+        const int factor = kFactors[run % 10];
         const float inputRate = 8000.0f;
         const float outputRate = static_cast<float>(inputRate * step(rng_));
         const float d = static_cast<float>(duration(rng_));
@@ -237,12 +288,86 @@ TEST_P(KernelPathTest, UpsamplerWithCommonFactors) {
                                   std::to_string(outputRate) + " Hz, " + std::to_string(d) +
                                   " s, factor " + std::to_string(factor) + ", " +
                                   std::to_string(fileTaps) + " file taps";
-        CUpSampler reference(d, inputRate, outputRate, factor, fileTaps, file.path());
-        CUpSampler tested(d, inputRate, outputRate, factor, fileTaps, file.path());
-        if (reference.OutputLength < 1) continue;
-        const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(tested, GetParam());
-        ASSERT_NE(engine, nullptr) << label;
-        ExpectSameFrames(reference, tested, *engine, rng_, label);
+        const auto make = [&] {
+            return std::make_unique<CUpSampler>(d, inputRate, outputRate, factor, fileTaps, file.path());
+        };
+        if (make()->OutputLength < 1) continue;
+        ExpectUpLayoutsMatch(make, label);
+    }
+}
+
+// A caller who writes Coefficients between frames gets the coefficients it
+// wrote, in every layout, including those that lay them out beforehand.
+TEST_P(KernelPathTest, UpsamplerFollowsCoefficientsWrittenBetweenFrames) {
+    for (const int factor : {2, 8, 32, 160}) {
+        const int fileTaps = factor * 12 + 1;
+        TempFile file(CoefficientText(RandomCoefficients(rng_, fileTaps)));
+        const std::vector<float> rewritten = RandomCoefficients(rng_, fileTaps);
+        for (const auto& [layout, layoutName] : kUpLayouts) {
+            const std::string label = "factor " + std::to_string(factor) + ", " + layoutName;
+            CUpSampler reference(0.02f, 8000.0f, 22050.0f, factor, fileTaps, file.path());
+            CUpSampler tested(0.02f, 8000.0f, 22050.0f, factor, fileTaps, file.path());
+            const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(tested, GetParam(), layout);
+            ASSERT_NE(engine, nullptr) << label;
+            ExpectSameFrames(reference, tested, *engine, rng_, label);
+            std::copy(rewritten.begin(), rewritten.end(), reference.Coefficients);
+            std::copy(rewritten.begin(), rewritten.end(), tested.Coefficients);
+            ExpectSameFrames(reference, tested, *engine, rng_, label + ", rewritten");
+        }
+    }
+}
+
+// The fine-grid converter's plans, in both directions, at the factors the
+// designed rate pairs use and around them, with filters of up to 5,000
+// taps: each layout against the scalar definition on the same plan.
+TEST_P(KernelPathTest, FineGridPlansWithLargeFactorsAndLongFilters) {
+    constexpr int kFactors[] = {1, 3, 7, 16, 64, 147, 160, 256, 441};
+    std::uniform_real_distribution<double> rate(4000.0, 96000.0);
+    std::uniform_real_distribution<double> duration(0.002, 0.04);
+    for (int run = 0; run < 36; ++run) {
+        const int factor = kFactors[run % 9];
+        const int mostG = std::max(1, 5000 / factor);
+        const int g = std::uniform_int_distribution<int>(1, std::min(mostG, 300))(rng_);
+        const float inputRate = static_cast<float>(rate(rng_));
+        const float outputRate = static_cast<float>(rate(rng_));
+        const float d = static_cast<float>(duration(rng_));
+        const velumor::FineGridPlan plan(d, inputRate, outputRate, factor,
+                                         RandomCoefficients(rng_, factor * g + 1));
+        if (plan.InputLength() < g || plan.OutputLength() < 1) continue;
+        const std::string label = "run " + std::to_string(run) + ": " + std::to_string(inputRate) +
+                                  " -> " + std::to_string(outputRate) + " Hz, " + std::to_string(d) +
+                                  " s, factor " + std::to_string(factor) + ", G " + std::to_string(g);
+        for (const auto& [layout, layoutName] : kUpLayouts) {
+            ExpectPlanMatches(plan, layout, label + ", " + layoutName);
+        }
+    }
+}
+
+// The designed rate pairs, whose steps are whole grid positions: their
+// phases repeat along the frame, so many groups of output lanes share a
+// coefficient block and run in shared tiles.
+TEST_P(KernelPathTest, FineGridPlansOfDesignedRatePairs) {
+    struct Pair {
+        float inputRate;
+        float outputRate;
+        int factor;
+    };
+    constexpr Pair kPairs[] = {{22050.0f, 8000.0f, 160}, {44100.0f, 48000.0f, 160},
+                               {8000.0f, 22050.0f, 441}, {48000.0f, 44100.0f, 147},
+                               {48000.0f, 16000.0f, 1},  {24000.0f, 8000.0f, 1}};
+    for (const Pair& pair : kPairs) {
+        for (const float d : {0.02f, 0.1f}) {
+            const int g = pair.factor == 1 ? std::uniform_int_distribution<int>(100, 250)(rng_)
+                                           : std::uniform_int_distribution<int>(8, 110)(rng_);
+            const velumor::FineGridPlan plan(d, pair.inputRate, pair.outputRate, pair.factor,
+                                             RandomCoefficients(rng_, pair.factor * g + 1));
+            const std::string label = std::to_string(pair.inputRate) + " -> " +
+                                      std::to_string(pair.outputRate) + " Hz, " + std::to_string(d) +
+                                      " s, G " + std::to_string(g);
+            for (const auto& [layout, layoutName] : kUpLayouts) {
+                ExpectPlanMatches(plan, layout, label + ", " + layoutName);
+            }
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // over an instruction set's operations (ops/*_ops.h) and compiled once per
 // set (isa/*.cpp): lane i of group j is output j + i * stride.
 //
-// Per frame: Work is transposed into `transposedWork`, a block of rows at a
+// Per frame: Work is transposed into the scratch's `transposedWork`, a block of rows at a
 // time, widened to double. Then each group's sums run tap by tap in
 // increasing order, as the scalar definition forms them: the samples of tap
 // m are row groupRow + m blended with the row after it on the lanes whose
@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/down_kernel.h"
 #include "kernels/layout/down_stripes.h"
 
 namespace velumor {
@@ -33,27 +34,27 @@ struct DownStripesKernel {
     using Mask = typename Ops::Mask;
     static constexpr int W = Ops::kLanes;
 
-    static void WidenCoefficients(const DownStripes& s, const float* c, int taps) {
-        double* wide = s.coefficients.data;
+    static void WidenCoefficients(DownStripesScratch& w, const float* c, int taps) {
+        double* wide = w.coefficients.data;
         int m = 0;
         for (; m + W <= taps; m += W) Ops::Store(wide + m, Ops::LoadFloats(c + m));
         for (; m < taps; ++m) wide[m] = c[m];
     }
 
-    static void TransposeFrame(const DownStripes& s, const float* work) {
+    static void TransposeFrame(const DownStripes& s, DownStripesScratch& w, const float* work) {
         const float* column[W];
         for (int i = 0; i < W; ++i) column[i] = work + s.first + s.laneOffset[i];
-        double* out = s.transposedWork.data;
+        double* out = w.transposedWork.data;
         for (int r = 0; r < s.rows; r += W) Ops::TransposeRows(column, r, out + std::ptrdiff_t{r} * W);
     }
 
     // The mixing step and the sample store rule, for group j's lanes.
-    static void Mix(const DownStripes& s, int j, Vec lower, Vec upper) {
+    static void Mix(const DownStripes& s, short* results, int j, Vec lower, Vec upper) {
         const Vec upperWeight = Ops::LoadFloats(s.upperWeight.data + j * W);
         const Vec lowerWeight = Ops::LoadFloats(s.lowerWeight.data + j * W);
         const Vec v = Ops::MulAdd(upperWeight, Ops::ThroughFloat(upper),
                                   Ops::Mul(lowerWeight, Ops::ThroughFloat(lower)));
-        Ops::StoreSamples(s.results.data + j * W, v);
+        Ops::StoreSamples(results + j * W, v);
     }
 
     // Groups j .. j + Count - 1, both sums of every lane. The samples of
@@ -61,7 +62,8 @@ struct DownStripesKernel {
     // each blended vector feeds two multiply-adds as soon as it is formed,
     // and only the sums stay in registers.
     template <int Count>
-    static void Groups(const DownStripes& s, const double* c, int taps, int j) {
+    static void Groups(const DownStripes& s, DownStripesScratch& w, int taps, int j) {
+        const double* c = w.coefficients.data;
         const double* row[Count];
         Mask blend[Count];
         Vec lower[Count];
@@ -71,7 +73,7 @@ struct DownStripesKernel {
         // around the tap loop.
 #pragma GCC unroll 16
         for (int g = 0; g < Count; ++g) {
-            row[g] = s.transposedWork.data + std::ptrdiff_t{s.groupRow.data[j + g]} * W;
+            row[g] = w.transposedWork.data + std::ptrdiff_t{s.groupRow.data[j + g]} * W;
             blend[g] = Ops::MaskOf(s.groupBlendMask.data[j + g]);
             lower[g] = Ops::Zero();
             upper[g] = Ops::Zero();
@@ -98,7 +100,7 @@ struct DownStripesKernel {
             }
         }
 #pragma GCC unroll 16
-        for (int g = 0; g < Count; ++g) Mix(s, j + g, lower[g], upper[g]);
+        for (int g = 0; g < Count; ++g) Mix(s, w.results.data, j + g, lower[g], upper[g]);
     }
 
     // A group's samples of tap m: row m, and row m + 1 on the lanes whose
@@ -110,18 +112,18 @@ struct DownStripesKernel {
 
     // The last 1 .. Count groups.
     template <int Count>
-    static void Remainder(const DownStripes& s, const double* c, int taps, int j, int left) {
+    static void Remainder(const DownStripes& s, DownStripesScratch& w, int taps, int j, int left) {
         if (left == Count) {
-            Groups<Count>(s, c, taps, j);
+            Groups<Count>(s, w, taps, j);
         } else if constexpr (Count > 1) {
-            Remainder<Count - 1>(s, c, taps, j, left);
+            Remainder<Count - 1>(s, w, taps, j, left);
         }
     }
 
     // Groups j0 .. j0 + W - 1 into dst: lane i of group j is output j + i * stride.
-    static void StoreOutputs(const DownStripes& s, int j0, short* dst) {
+    static void StoreOutputs(const DownStripes& s, const short* results, int j0, short* dst) {
         alignas(16) short lanes[W * W];
-        Ops::TransposeSamples(s.results.data + std::ptrdiff_t{j0} * W, lanes);
+        Ops::TransposeSamples(results + std::ptrdiff_t{j0} * W, lanes);
         const int groups = s.stride - j0;
         for (int lane = 0; lane < W; ++lane) {
             const int start = j0 + lane * s.stride;
@@ -135,15 +137,16 @@ struct DownStripesKernel {
         }
     }
 
-    static void Convert(const DownStripes& s, const float* coefficients, int taps,
-                        const float* work, short* dst) {
-        WidenCoefficients(s, coefficients, taps);
-        TransposeFrame(s, work);
-        const double* c = s.coefficients.data;
+    static void Convert(const DownView& v, DownLayout& layout, short* dst) {
+        const DownStripes& s = *layout.stripes;
+        DownStripesScratch& w = layout.scratch;
+        const int taps = v.taps;
+        WidenCoefficients(w, v.coefficients, taps);
+        TransposeFrame(s, w, v.work);
         int j = 0;
-        for (; j + Ops::kGroups <= s.stride; j += Ops::kGroups) Groups<Ops::kGroups>(s, c, taps, j);
-        Remainder<Ops::kGroups - 1>(s, c, taps, j, s.stride - j);
-        for (int j0 = 0; j0 < s.stride; j0 += W) StoreOutputs(s, j0, dst);
+        for (; j + Ops::kGroups <= s.stride; j += Ops::kGroups) Groups<Ops::kGroups>(s, w, taps, j);
+        Remainder<Ops::kGroups - 1>(s, w, taps, j, s.stride - j);
+        for (int j0 = 0; j0 < s.stride; j0 += W) StoreOutputs(s, w.results.data, j0, dst);
     }
 };
 

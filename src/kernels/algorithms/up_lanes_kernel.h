@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/algorithms/widen.h"
 #include "kernels/layout/up_lanes.h"
+#include "kernels/up_kernel.h"
 
 namespace velumor {
 namespace {
@@ -27,13 +29,6 @@ template <typename Ops>
 struct UpLanesKernel {
     using Vec = typename Ops::Vec;
     static constexpr int W = Ops::kLanes;
-
-    // dst[i] = src[i] as a double, for i < count.
-    static void Widen(const float* src, double* dst, int count) {
-        int i = 0;
-        for (; i + W <= count; i += W) Ops::Store(dst + i, Ops::LoadFloats(src + i));
-        for (; i < count; ++i) dst[i] = src[i];
-    }
 
     // reversed[m] = coefficients[taps - 1 - m], as doubles.
     static void WidenReversed(const float* coefficients, double* reversed, int taps) {
@@ -48,10 +43,10 @@ struct UpLanesKernel {
     // slots l / kPerVector (tap k of slot q being Coefficients[F (k + 1) -
     // q]; slots past F stay zero).
     template <int kPerVector>
-    static void WidenRows(const UpLanes& s, const float* coefficients) {
+    static void WidenRows(const UpLanes& s, UpLanesScratch& w, const float* coefficients) {
         const int slots = s.factor + 1 < W / kPerVector ? s.factor + 1 : W / kPerVector;
         for (int k = 0; k < s.g; ++k) {
-            double* row = s.coefficients.data + std::ptrdiff_t{k} * W;
+            double* row = w.coefficients.data + std::ptrdiff_t{k} * W;
             for (int q = 0; q < slots; ++q) {
                 const double c = coefficients[s.factor * (k + 1) - q];
                 for (int i = 0; i < kPerVector; ++i) row[q * kPerVector + i] = c;
@@ -66,18 +61,19 @@ struct UpLanesKernel {
     // into the frame's loops GCC moved some through vector registers, an
     // extra operation beside each multiply-add.
     template <int Count, int kPerVector>
-    __attribute__((noinline)) static void Vectors(const UpLanes& s, const int* position, int slot) {
+    __attribute__((noinline)) static void Vectors(const UpLanes& s, UpLanesScratch& w,
+                                                  const int* position, int slot) {
         // Tap k, lane l: reversed entry F (G - 1 - k) + slot + l, or lane l
         // of row k.
         constexpr bool kRows = kPerVector > 1;
         const double* coefficient =
-            kRows ? s.coefficients.data : s.coefficients.data + std::ptrdiff_t{s.factor} * (s.g - 1) + slot;
+            kRows ? w.coefficients.data : w.coefficients.data + std::ptrdiff_t{s.factor} * (s.g - 1) + slot;
         const std::ptrdiff_t step = kRows ? -W : s.factor;
         const double* x[Count];
         Vec sum[Count];
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            x[p] = s.work.data + position[p] + 1;
+            x[p] = w.work.data + position[p] + 1;
             sum[p] = Ops::Zero();
         }
         // g >= 1 (MakeUpLanes): with a loop that may run zero times, GCC
@@ -98,53 +94,55 @@ struct UpLanesKernel {
         } while (++k < s.g);
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            Ops::StoreFloats(s.grid.data + std::ptrdiff_t{s.slots} * position[p] + slot, sum[p]);
+            Ops::StoreFloats(w.grid.data + std::ptrdiff_t{s.slots} * position[p] + slot, sum[p]);
         }
     }
 
     // The last 1 .. Count vectors of a run.
     template <int Count, int kPerVector>
-    static void Remainder(const UpLanes& s, const int* position, int slot, int left) {
+    static void Remainder(const UpLanes& s, UpLanesScratch& w, const int* position, int slot,
+                          int left) {
         if (left == Count) {
-            Vectors<Count, kPerVector>(s, position, slot);
+            Vectors<Count, kPerVector>(s, w, position, slot);
         } else if constexpr (Count > 1) {
-            Remainder<Count - 1, kPerVector>(s, position, slot, left);
+            Remainder<Count - 1, kPerVector>(s, w, position, slot, left);
         }
     }
 
     template <int kPerVector>
-    static void FillGrid(const UpLanes& s) {
+    static void FillGrid(const UpLanes& s, UpLanesScratch& w) {
         for (int run = 0; run < s.runs; ++run) {
             const int slot = s.runSlot.data[run];
             const int end = s.runBegin.data[run + 1];
             int v = s.runBegin.data[run];
             for (; v + Ops::kTile <= end; v += Ops::kTile) {
-                Vectors<Ops::kTile, kPerVector>(s, s.position.data + v, slot);
+                Vectors<Ops::kTile, kPerVector>(s, w, s.position.data + v, slot);
             }
-            Remainder<Ops::kTile - 1, kPerVector>(s, s.position.data + v, slot, end - v);
+            Remainder<Ops::kTile - 1, kPerVector>(s, w, s.position.data + v, slot, end - v);
         }
     }
 
     // The grid: with several positions a vector (two or four, never more
     // than half the lanes), or one.
-    static void Sums(const UpLanes& s, const float* coefficients, const float* work) {
-        Widen(work, s.work.data, s.workLength);
+    static void Sums(const UpLanes& s, UpLanesScratch& w, const float* coefficients,
+                     const float* work) {
+        WidenFloats<Ops>(work, w.work.data, s.workLength);
         if constexpr (W >= 4) {
             if (s.perVector == 2) {
-                WidenRows<2>(s, coefficients);
-                FillGrid<2>(s);
+                WidenRows<2>(s, w, coefficients);
+                FillGrid<2>(s, w);
                 return;
             }
         }
         if constexpr (W >= 8) {
             if (s.perVector == 4) {
-                WidenRows<4>(s, coefficients);
-                FillGrid<4>(s);
+                WidenRows<4>(s, w, coefficients);
+                FillGrid<4>(s, w);
                 return;
             }
         }
-        WidenReversed(coefficients, s.coefficients.data, s.taps);
-        FillGrid<1>(s);
+        WidenReversed(coefficients, w.coefficients.data, s.taps);
+        FillGrid<1>(s, w);
     }
 
     // What the mixing reads, copied out of the layout once a frame: the
@@ -176,10 +174,12 @@ struct UpLanesKernel {
         Ops::StoreSamples(dst, v);
     }
 
-    static void Convert(const UpLanes& s, const float* coefficients, const float* work,
-                        const float* upperWeight, const float* lowerWeight, short* dst) {
-        Sums(s, coefficients, work);
-        const Mixing m{s.grid.data, s.groupStart.data, s.pick.data, s.gatherSlot.data, s.perVector};
+    static void Convert(const UpView& v, UpLayout& layout, short* dst) {
+        const UpLanes& s = *layout.slotLanes;
+        const float* upperWeight = v.upperWeight;
+        const float* lowerWeight = v.lowerWeight;
+        Sums(s, layout.slotScratch, v.coefficients, v.work);
+        const Mixing m{layout.slotScratch.grid.data, s.groupStart.data, s.pick.data, s.gatherSlot.data, s.perVector};
         const int outputs = s.outputs;
         int j = 0;
         for (; j + W <= outputs; j += W) MixGroup(m, j, upperWeight + j, lowerWeight + j, dst + j);

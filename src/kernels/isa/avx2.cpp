@@ -1,29 +1,11 @@
-// The two algorithms compiled for AVX2 and FMA, four doubles a vector.
+// The kernels compiled for AVX2 and FMA, four doubles a vector.
 #include "kernels/isa/vector_code.h"
 
 #if defined(__x86_64__)
 
-// Every header that has code of its own comes first, outside the region
-// compiled for the instruction set, so that no inline function of theirs
-// is emitted with instructions that not every processor runs.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 #include <immintrin.h>
-#include "common/aligned_array.h"
-#include "kernels/layout/down_stripes.h"
-#include "kernels/layout/up_lanes.h"
 
-// The vectors never cross a call between code compiled for different sets,
-// so GCC's note that their calling convention differs does not apply. GCC
-// 12 also takes the deliberately undefined source vectors inside some
-// intrinsics for uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+#include "kernels/isa/before_region.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
@@ -33,24 +15,13 @@
 #endif
 
 #include "kernels/ops/avx2_ops.h"
-#include "kernels/algorithms/down_stripes_kernel.h"
-#include "kernels/algorithms/up_lanes_kernel.h"
+#include "kernels/isa/code_of.h"
 
 namespace velumor {
-
 namespace {
-
-void Down(const DownStripes& stripes, const float* coefficients, int taps, const float* work,
-          short* dst) {
-    DownStripesKernel<Avx2Ops>::Convert(stripes, coefficients, taps, work, dst);
-}
-
-void Up(const UpLanes& lanes, const float* coefficients, const float* work,
-        const float* upperWeight, const float* lowerWeight, short* dst) {
-    UpLanesKernel<Avx2Ops>::Convert(lanes, coefficients, work, upperWeight, lowerWeight, dst);
-}
-
+constexpr VectorCode kCode = CodeOf<Avx2Ops>();
 }  // namespace
+}  // namespace velumor
 
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -58,23 +29,14 @@ void Up(const UpLanes& lanes, const float* coefficients, const float* work,
 #pragma GCC pop_options
 #endif
 
-VectorCode Avx2Code() {
-    VectorCode code;
-    code.lanes = Avx2Ops::kLanes;
-    code.window = Avx2Ops::kWindow;
-    code.down = Down;
-    code.up = Up;
-    return code;
-}
-
+namespace velumor {
+VectorCode Avx2Code() { return kCode; }
 }  // namespace velumor
 
 #else
 
 namespace velumor {
-
 VectorCode Avx2Code() { return {}; }
-
 }  // namespace velumor
 
 #endif

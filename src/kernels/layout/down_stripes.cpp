@@ -109,10 +109,15 @@ std::unique_ptr<DownStripes> MakeDownStripes(const int* baseIndex, const float* 
     if (rows * lanes * std::int64_t{sizeof(double)} > kMostBytes) return nullptr;
     if (ReachOf(s->first, s->laneOffset, lanes, rows) > workCapacity) return nullptr;
     s->rows = static_cast<int>(rows);
-    s->coefficients = NewAlignedZeroedArray<double>(taps);
-    s->transposedWork = NewAlignedZeroedArray<double>(rows * lanes);
-    s->results = NewAlignedZeroedArray<short>(std::int64_t{s->groupsRounded} * lanes);
     return s;
+}
+
+DownStripesScratch MakeDownStripesScratch(const DownStripes& s, int taps) {
+    DownStripesScratch scratch;
+    scratch.coefficients = NewAlignedZeroedArray<double>(taps);
+    scratch.transposedWork = NewAlignedZeroedArray<double>(std::int64_t{s.rows} * s.lanes);
+    scratch.results = NewAlignedZeroedArray<short>(std::int64_t{s.groupsRounded} * s.lanes);
+    return scratch;
 }
 
 }  // namespace velumor

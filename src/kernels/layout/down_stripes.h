@@ -1,5 +1,5 @@
-// The downsampler's layout of a frame for a vector of `lanes` doubles, fixed
-// at construction.
+// The downsampler's layout of a frame for a vector of `lanes` doubles: the
+// plan, fixed at construction, and the scratch each frame writes.
 //
 // The outputs after the first are cut into `lanes` stripes of `stride`
 // consecutive outputs, one stripe a vector lane: group j holds outputs
@@ -37,7 +37,11 @@ struct DownStripes {
     AlignedArray<std::uint8_t> groupBlendMask;
     AlignedArray<float> upperWeight;  // group by group, `lanes` each
     AlignedArray<float> lowerWeight;
-    AlignedArray<double> coefficients;    // taps, widened per frame
+};
+
+// What the stripes' kernel writes on every frame.
+struct DownStripesScratch {
+    AlignedArray<double> coefficients;    // taps, widened
     AlignedArray<double> transposedWork;  // rows x lanes: Work transposed, as doubles
     AlignedArray<short> results;          // groupsRounded x lanes samples
 };
@@ -56,6 +60,9 @@ std::int64_t DownStripesWorkReach(const int* baseIndex, int outputLength, int ta
 std::unique_ptr<DownStripes> MakeDownStripes(const int* baseIndex, const float* upperWeight,
                                              const float* lowerWeight, int outputLength, int taps,
                                              std::int64_t workCapacity, int lanes);
+
+// The scratch of a plan, for `taps` coefficients.
+DownStripesScratch MakeDownStripesScratch(const DownStripes& stripes, int taps);
 
 }  // namespace velumor
 

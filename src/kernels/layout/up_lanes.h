@@ -1,5 +1,6 @@
-// The upsampler's layout of a frame for a vector of `lanes` doubles, fixed
-// at construction.
+// The upsampler's layout of grid slots in lanes, for a vector of `lanes`
+// doubles: the plan, fixed at construction, and the scratch each frame
+// writes.
 //
 // An output at input position b with phase p mixes two grid values there:
 // rows F - p (its lower value) and F - p - 1 (its upper one), row r being
@@ -63,12 +64,16 @@ struct UpLanes {
     AlignedArray<std::uint8_t> pick;
     // Per group that gathers: the grid slots of its lower values.
     AlignedArray<int> gatherSlot;
-    // Widened per frame: the taps reversed, then zeros; or, with several
-    // positions a vector, G rows of `lanes`, lane l of row k holding tap k
-    // of slot l / perVector.
+    std::int64_t gridSize = 0;  // floats: slots per position, then a window
+};
+
+// What the slot lanes' kernel writes on every frame.
+struct UpLanesScratch {
+    // The taps reversed, then zeros; or, with several positions a vector, G
+    // rows of `lanes`, lane l of row k holding tap k of slot l / perVector.
     AlignedArray<double> coefficients;
-    AlignedArray<double> work;  // workLength, widened per frame, then zeros
-    AlignedArray<float> grid;           // slots per position, then a window
+    AlignedArray<double> work;  // workLength, widened, then zeros
+    AlignedArray<float> grid;
 };
 
 // The layout for an upsampler with these positions, for vectors of `lanes`
@@ -78,6 +83,11 @@ struct UpLanes {
 // an int.
 std::unique_ptr<UpLanes> MakeUpLanes(const int* baseIndex, const int* phase, int outputLength,
                                      int factor, int g, int workLength, int lanes, int window);
+
+UpLanesScratch MakeUpLanesScratch(const UpLanes& lanes);
+
+// The vectors of grid values a frame computes: the layout's cost.
+std::int64_t UpLanesVectors(const UpLanes& lanes);
 
 }  // namespace velumor
 

@@ -20,6 +20,14 @@ struct Avx2Ops {
     static constexpr int kGroups = 3;
     static constexpr int kTile = 12;
     static constexpr int kWindow = 16;  // grid values two permutes pick from
+    // Output-lane groups in flight: ten sums beside a sample and a spare.
+    static constexpr int kOutputGroups = 5;
+
+    // dst[i] = src[i] * scale, for i < count, rounded once (scale exactly a
+    // float); a plain loop, which the compiler vectorises for the set.
+    static void WidenSamples(const short* src, float* dst, int count, float scale) {
+        for (int i = 0; i < count; ++i) dst[i] = static_cast<float>(src[i]) * scale;
+    }
 
     static Vec Zero() { return _mm256_setzero_pd(); }
     static Vec Load(const double* p) { return _mm256_load_pd(p); }

@@ -20,6 +20,22 @@ struct Avx512Ops {
     static constexpr int kGroups = 5;
     static constexpr int kTile = 10;
     static constexpr int kWindow = 32;  // grid values one permute picks from
+    // Output-lane groups in flight: twelve sums, at least the eight two
+    // multiply-add units of four cycles need.
+    static constexpr int kOutputGroups = 6;
+
+    // dst[i] = src[i] * scale, for i < count, sixteen at a time in float
+    // (scale exactly a float, so the product rounds once).
+    static void WidenSamples(const short* src, float* dst, int count, float scale) {
+        for (int i = 0; i < count; i += 16) {
+            const int left = count - i;
+            const __mmask16 mask =
+                left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1u);
+            const __m512i whole = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(mask, src + i));
+            _mm512_mask_storeu_ps(dst + i, mask,
+                                  _mm512_mul_ps(_mm512_cvtepi32_ps(whole), _mm512_set1_ps(scale)));
+        }
+    }
 
     static Vec Zero() { return _mm512_setzero_pd(); }
     static Vec Load(const double* p) { return _mm512_load_pd(p); }

@@ -22,6 +22,14 @@ struct NeonOps {
     static constexpr int kGroups = 5;
     static constexpr int kTile = 16;
     static constexpr int kWindow = 256;  // picked one by one: any distance a byte holds
+    // Output-lane groups in flight: sixteen sums in 32 registers.
+    static constexpr int kOutputGroups = 8;
+
+    // dst[i] = src[i] * scale, for i < count, rounded once (scale exactly a
+    // float); a plain loop, which the compiler vectorises for the set.
+    static void WidenSamples(const short* src, float* dst, int count, float scale) {
+        for (int i = 0; i < count; ++i) dst[i] = static_cast<float>(src[i]) * scale;
+    }
 
     static Vec Zero() { return vdupq_n_f64(0.0); }
     static Vec Load(const double* p) { return vld1q_f64(p); }

@@ -22,6 +22,15 @@ struct Sse2Ops {
     static constexpr int kGroups = 3;
     static constexpr int kTile = 12;
     static constexpr int kWindow = 256;  // picked one by one: any distance a byte holds
+    // Output-lane groups in flight: eight sums beside a sample and the
+    // products, which SSE2 forms apart from the sums.
+    static constexpr int kOutputGroups = 4;
+
+    // dst[i] = src[i] * scale, for i < count, rounded once (scale exactly a
+    // float); a plain loop, which the compiler vectorises for the set.
+    static void WidenSamples(const short* src, float* dst, int count, float scale) {
+        for (int i = 0; i < count; ++i) dst[i] = static_cast<float>(src[i]) * scale;
+    }
 
     static Vec Zero() { return _mm_setzero_pd(); }
     static Vec Load(const double* p) { return _mm_load_pd(p); }

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "converters/work_length.h"
+#include "kernels/work_length.h"
 #include "kernels/layout/down_stripes.h"
 #include "kernels/layout/up_lanes.h"
+#include "kernels/layout/up_output_lanes.h"
 #include "kernels/up_view.h"
 #include "support/temp_file.h"
 #include "velumor.h"
@@ -33,7 +34,7 @@ constexpr Width kWidths[] = {{2, 256}, {4, 16}, {8, 32}};
 
 std::unique_ptr<DownStripes> StripesOf(const CDownSampler& s, int lanes) {
     return velumor::MakeDownStripes(s.BaseIndex, s.UpperWeight, s.LowerWeight, s.OutputLength,
-                                    s.TapCount, velumor::DownWorkCapacity(s), lanes);
+                                    s.TapCount, velumor::DownWorkCapacity(s.InputLength, s.TapCount, s.BaseIndex, s.OutputLength), lanes);
 }
 
 std::unique_ptr<UpLanes> LanesOf(const CUpSampler& s, Width width) {
@@ -186,10 +187,81 @@ TEST(UpLanesTest, EveryOutputFindsItsGridValues) {
     }
 }
 
+// Output j is lane j % lanes of group j / lanes: its block must hold its own
+// window start (BaseIndex[j] + 1 - first) and phase row, within the taps.
+void ExpectOutputLanesMatch(const CUpSampler& s, const velumor::UpOutputLanes& lanes,
+                            const std::string& label) {
+    const int w = lanes.lanes;
+    ASSERT_EQ(lanes.groups, (s.OutputLength + w - 1) / w) << label;
+    for (int j = 0; j < s.OutputLength; ++j) {
+        const int group = j / w;
+        const int block = lanes.block.data[group];
+        ASSERT_LT(block, lanes.blocks) << label;
+        const int start = lanes.laneStart.data[block * w + j % w];
+        EXPECT_EQ(lanes.first.data[group] + start, s.BaseIndex[j] + 1) << label << ", output " << j;
+        EXPECT_EQ(lanes.laneRow.data[block * w + j % w], s.Factor - s.Phase[j]) << label << ", output " << j;
+        EXPECT_LE(start + lanes.g, lanes.taps) << label;
+    }
+    // The kernel takes every whole group once; the shared tiles' groups
+    // share a block.
+    const int whole = s.OutputLength / w;
+    std::vector<int> order(lanes.order.data, lanes.order.data + whole);
+    std::sort(order.begin(), order.end());
+    for (int group = 0; group < whole; ++group) EXPECT_EQ(order[static_cast<std::size_t>(group)], group) << label;
+    ASSERT_EQ(lanes.sharedGroups % lanes.tile, 0) << label;
+    for (int i = 0; i < lanes.sharedGroups; ++i) {
+        EXPECT_EQ(lanes.block.data[lanes.order.data[i]], lanes.block.data[lanes.order.data[i - i % lanes.tile]])
+            << label;
+    }
+}
+
+TEST(UpOutputLanesTest, EveryOutputFindsItsWindowAndRow) {
+    for (const Width width : kWidths) {
+        for (const int factor : {1, 3, 8, 16, 64, 160, 256}) {
+            for (const float outputRate : {11025.0f, 22050.0f, 44100.0f, 9000.0f}) {
+                CUpSampler up(0.02f, 8000.0f, outputRate, factor, factor * 18 + 1,
+                              "/nonexistent/velumor.txt");
+                const std::string label = std::to_string(width.lanes) + " lanes, factor " +
+                                          std::to_string(factor) + ", 8000 -> " +
+                                          std::to_string(outputRate) + " Hz";
+                const auto lanes = velumor::MakeUpOutputLanes(
+                    up.BaseIndex, up.Phase, up.OutputLength, up.Factor, up.Span - 1,
+                    static_cast<int>(velumor::UpWorkLength(up.InputLength, up.Span - 1)), width.lanes,
+                    width.lanes == 8 ? 6 : 5, false);
+                ASSERT_NE(lanes, nullptr) << label;
+                ExpectOutputLanesMatch(up, *lanes, label);
+            }
+        }
+    }
+}
+
+// 44100 -> 48000 Hz at factor 160 steps 147 grid positions an output: the
+// phases repeat every 160 outputs, six times in a 20 ms frame, so whole
+// tiles of groups share a block.
+TEST(UpOutputLanesTest, RepeatingPhasesShareBlocks) {
+    CUpSampler up(0.02f, 44100.0f, 48000.0f, 160, 160 * 42 + 1, "/nonexistent/velumor.txt");
+    for (const Width width : kWidths) {
+        const int tile = width.lanes == 8 ? 6 : 5;
+        const auto lanes = velumor::MakeUpOutputLanes(
+            up.BaseIndex, up.Phase, up.OutputLength, up.Factor, up.Span - 1,
+            static_cast<int>(velumor::UpWorkLength(up.InputLength, up.Span - 1)), width.lanes, tile, true);
+        ASSERT_NE(lanes, nullptr) << width.lanes;
+        EXPECT_EQ(lanes->blocks, 160 / width.lanes) << width.lanes;
+        EXPECT_EQ(lanes->sharedGroups, lanes->blocks * (6 / tile) * tile) << width.lanes;
+        ExpectOutputLanesMatch(up, *lanes, std::to_string(width.lanes) + " lanes, 44100 -> 48000");
+    }
+}
+
 TEST(UpLanesTest, SumsWithoutTapsHaveNoLanes) {
     CUpSampler noTaps(0.02f, 8000.0f, 22050.0f, 8, 7, "/nonexistent/velumor.txt");
     ASSERT_EQ(noTaps.Span, 1);
-    for (const Width width : kWidths) EXPECT_EQ(LanesOf(noTaps, width), nullptr) << width.lanes;
+    for (const Width width : kWidths) {
+        EXPECT_EQ(LanesOf(noTaps, width), nullptr) << width.lanes;
+        EXPECT_EQ(velumor::MakeUpOutputLanes(noTaps.BaseIndex, noTaps.Phase, noTaps.OutputLength,
+                                             noTaps.Factor, 0, noTaps.InputLength, width.lanes, 4, false),
+                  nullptr)
+            << width.lanes;
+    }
 }
 
 }  // namespace
