@@ -29,7 +29,9 @@ class AllocationFailureTest : public testing::TestWithParam<ConstructorCase> {};
 TEST_P(AllocationFailureTest, ThrowsBadAllocAndLeaksNothing) {
     if (!counting_allocator::InPlace()) GTEST_SKIP() << "operator new is not the counting one";
     const TempFile file("0 0.5\n1 -0.25\n2 0.125\n3 0.0625\n4 1\n5 2\n6 3\n7 4\n8 5\n");
-    constexpr long kGiveUp = 100;  // far more blocks than any converter allocates
+    // Far more blocks than any converter allocates (the upsampler's layout
+    // builds about 170 at construction).
+    constexpr long kGiveUp = 1000;
     long failures = 0;
     for (long n = 1; n <= kGiveUp; ++n) {
         const long baseline = counting_allocator::LiveBlocks();
