@@ -1,6 +1,7 @@
 #include "stream/filter_plan.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,16 @@ void CheckRange(velumor_status status, const char* what, long value, long low, l
                        std::to_string(low) + " to " + std::to_string(high) + ")");
 }
 
+// The filter field as the int a C caller may have stored in it: C allows
+// any int in an enum object, C++ only the enumerators' range, so it is not
+// read as the enum until it is known to be one.
+int FilterField(const velumor_stream_config& c) {
+    int filter = 0;
+    static_assert(sizeof filter == sizeof c.filter, "velumor_filter is an int");
+    std::memcpy(&filter, &c.filter, sizeof filter);
+    return filter;
+}
+
 void CheckConfig(const velumor_stream_config& c) {
     CheckRange(VELUMOR_ERROR_RATE, "input_rate", c.input_rate, 1, VELUMOR_MAX_RATE);
     CheckRange(VELUMOR_ERROR_RATE, "output_rate", c.output_rate, 1, VELUMOR_MAX_RATE);
@@ -35,8 +46,9 @@ void CheckConfig(const velumor_stream_config& c) {
                "input_rate and output_rate are both " + std::to_string(c.input_rate) + " Hz");
     }
     CheckRange(VELUMOR_ERROR_CHANNELS, "channels", c.channels, 1, VELUMOR_MAX_CHANNELS);
-    if (c.filter != VELUMOR_FILTER_DESIGNED && c.filter != VELUMOR_FILTER_BUILTIN) {
-        Refuse(VELUMOR_ERROR_ARGUMENT, "filter " + std::to_string(static_cast<int>(c.filter)) +
+    const int filter = FilterField(c);
+    if (filter != VELUMOR_FILTER_DESIGNED && filter != VELUMOR_FILTER_BUILTIN) {
+        Refuse(VELUMOR_ERROR_ARGUMENT, "filter " + std::to_string(filter) +
                                            " is neither VELUMOR_FILTER_DESIGNED nor "
                                            "VELUMOR_FILTER_BUILTIN");
     }
@@ -118,7 +130,7 @@ ConverterRecipe PlanConverters(const velumor_stream_config& c) {
     r.outputRate = c.output_rate;
     if (c.coefficient_file != nullptr) {
         PlanFile(c, r);
-    } else if (c.filter == VELUMOR_FILTER_BUILTIN) {
+    } else if (FilterField(c) == VELUMOR_FILTER_BUILTIN) {
         PlanBuiltIn(c, r);
     } else {
         PlanDesigned(c, r);
