@@ -48,18 +48,23 @@ struct UpOutputLanesKernel {
         int taps;
     };
 
-    // Groups group[0 .. Count - 1], side by side; with kShared, all of one
-    // block, whose coefficients each tap then loads once for all of them.
-    template <int Count, bool kShared, bool kLowerOnly>
+    // Groups group[0 .. Count - 1], side by side, in kBlocks runs of equal
+    // length whose groups share a block: each tap loads a run's
+    // coefficients once for all of its groups (kBlocks == Count: each group
+    // its own block).
+    template <int Count, int kBlocks, bool kLowerOnly>
     static void Groups(const Frame& f, const int* group) {
+        constexpr int kRun = Count / kBlocks;
+        static_assert(kRun * kBlocks == Count, "runs of equal length");
         constexpr int kTapStride = kLowerOnly ? W : 2 * W;
-        const double* c[Count];
+        const double* c[kBlocks];
         const double* x[Count];
         Vec lower[Count];
         Vec upper[Count];
 #pragma GCC unroll 16
+        for (int b = 0; b < kBlocks; ++b) c[b] = f.blocks + f.blockSize * f.block[group[b * kRun]];
+#pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            c[p] = f.blocks + f.blockSize * f.block[group[kShared ? 0 : p]];
             x[p] = f.work + f.first[group[p]];
             lower[p] = Ops::Zero();
             upper[p] = Ops::Zero();
@@ -68,25 +73,20 @@ struct UpOutputLanesKernel {
         // times, GCC keeps the sums in memory.
         int t = 0;
         do {
-            if constexpr (kShared) {
-                const Vec lowerTap = Ops::Load(c[0]);
-                const Vec upperTap = kLowerOnly ? lowerTap : Ops::Load(c[0] + W);
+            Vec lowerTap = Ops::Zero();
+            Vec upperTap = Ops::Zero();
 #pragma GCC unroll 16
-                for (int p = 0; p < Count; ++p) {
-                    const Vec sample = Ops::Broadcast(x[p][t]);
-                    lower[p] = Ops::MulAdd(sample, lowerTap, lower[p]);
-                    if constexpr (!kLowerOnly) upper[p] = Ops::MulAdd(sample, upperTap, upper[p]);
+            for (int p = 0; p < Count; ++p) {
+                if (p % kRun == 0) {
+                    lowerTap = Ops::Load(c[p / kRun]);
+                    if constexpr (!kLowerOnly) upperTap = Ops::Load(c[p / kRun] + W);
                 }
-                c[0] += kTapStride;
-            } else {
-#pragma GCC unroll 16
-                for (int p = 0; p < Count; ++p) {
-                    const Vec sample = Ops::Broadcast(x[p][t]);
-                    lower[p] = Ops::MulAdd(sample, Ops::Load(c[p]), lower[p]);
-                    if constexpr (!kLowerOnly) upper[p] = Ops::MulAdd(sample, Ops::Load(c[p] + W), upper[p]);
-                    c[p] += kTapStride;
-                }
+                const Vec sample = Ops::Broadcast(x[p][t]);
+                lower[p] = Ops::MulAdd(sample, lowerTap, lower[p]);
+                if constexpr (!kLowerOnly) upper[p] = Ops::MulAdd(sample, upperTap, upper[p]);
             }
+#pragma GCC unroll 16
+            for (int b = 0; b < kBlocks; ++b) c[b] += kTapStride;
         } while (++t < f.taps);
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
@@ -106,9 +106,9 @@ struct UpOutputLanesKernel {
         bool shared = true;
         for (int p = 1; p < Count; ++p) shared = shared && f.block[group[p]] == f.block[group[0]];
         if (shared) {
-            Groups<Count, true, kLowerOnly>(f, group);
+            Groups<Count, 1, kLowerOnly>(f, group);
         } else {
-            Groups<Count, false, kLowerOnly>(f, group);
+            Groups<Count, Count, kLowerOnly>(f, group);
         }
     }
 
@@ -128,8 +128,19 @@ struct UpOutputLanesKernel {
         const int whole = s.outputs / W;
         const int* order = s.order.data;
         int i = 0;
+        if constexpr (kLowerOnly) {
+            // Two shared tiles at a time: with one sum a group, one tile
+            // leaves the multiply-add units waiting on their latency.
+            for (; i + 2 * kSideBySide <= s.sharedGroups; i += 2 * kSideBySide) {
+                if (f.block[order[i]] == f.block[order[i + kSideBySide]]) {
+                    Groups<2 * kSideBySide, 1, true>(f, order + i);
+                } else {
+                    Groups<2 * kSideBySide, 2, true>(f, order + i);
+                }
+            }
+        }
         for (; i < s.sharedGroups; i += kSideBySide) {
-            Groups<kSideBySide, true, kLowerOnly>(f, order + i);
+            Groups<kSideBySide, 1, kLowerOnly>(f, order + i);
         }
         for (; i + kSideBySide <= whole; i += kSideBySide) {
             Tile<kSideBySide, kLowerOnly>(f, order + i);
@@ -148,7 +159,7 @@ struct UpOutputLanesKernel {
         const Frame partial{f.first + whole, f.block + whole, f.blocks, f.work, upperPad,
                             lowerPad, samples, f.blockSize, f.taps};
         const int group = 0;
-        Groups<1, false, kLowerOnly>(partial, &group);
+        Groups<1, 1, kLowerOnly>(partial, &group);
         std::memcpy(f.dst + last, samples, sizeof(short) * static_cast<unsigned>(left));
     }
 
