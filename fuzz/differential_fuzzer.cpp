@@ -3,16 +3,21 @@
 // coefficients and frames chosen by the fuzzer. The coefficients are written
 // straight into the converters' Coefficients arrays after the kernels were
 // built, which every path must see on the next frame (the layouts that lay
-// them out beforehand check them on every frame).
+// them out beforehand check them on every frame). Fine-grid plans, mostly
+// with every output on the grid, run each path against the scalar
+// definition too, with coefficients that do or do not keep the upper sums
+// finite (the output lanes skip those sums only where they cannot show).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
 #include "converters/engine_of.h"
+#include "converters/fine_grid_converter.h"
 #include "kernels/kernel_path.h"
 #include "velumor.h"
 
@@ -138,14 +143,62 @@ void FuzzUp(Bytes& bytes) {
     CompareFrames(bytes, all);
 }
 
+// A plan's engine with its own history and Work.
+struct PlanEngine {
+    std::vector<float> history;
+    std::vector<float> work;
+    std::unique_ptr<velumor::UpEngine> engine;
+};
+
+void FuzzFineGrid(Bytes& bytes) {
+    const int factor = 1 + static_cast<int>(bytes.Take(1));
+    const int outputLength = 1 + static_cast<int>(bytes.Take(1));
+    const int g = 1 + static_cast<int>(bytes.Take(1) % 64);
+    // Input lengths that are multiples of this put every output on the
+    // grid (I L / O whole); now and then one that does not.
+    const int onGrid = outputLength / std::gcd(outputLength, factor);
+    int inputLength = onGrid * (1 + static_cast<int>(bytes.Take(1) % 8));
+    if (bytes.Take(1) % 4 == 0) inputLength += 1 + static_cast<int>(bytes.Take(1) % 7);
+    if (inputLength < g || inputLength > 4096) return;
+    std::vector<float> coefficients(static_cast<std::size_t>(factor * g + 1));
+    FillCoefficients(bytes, coefficients.data(), static_cast<int>(coefficients.size()));
+    // 20 ms frames of exactly these lengths.
+    const velumor::FineGridPlan plan(0.02f, 50.0f * static_cast<float>(inputLength),
+                                     50.0f * static_cast<float>(outputLength), factor,
+                                     std::move(coefficients));
+    std::vector<PlanEngine> all;
+    for (const KernelPath path : velumor::kKernelPaths) {
+        for (const auto layout : {velumor::UpLayoutChoice::kSlotLanes, velumor::UpLayoutChoice::kOutputLanes}) {
+            PlanEngine e{std::vector<float>(static_cast<std::size_t>(plan.G())),
+                         std::vector<float>(static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), plan.G()))),
+                         nullptr};
+            e.engine = velumor::UpEngine::OnPath(plan.ViewWith(e.history.data(), e.work.data()), path, layout);
+            if (e.engine) all.push_back(std::move(e));
+            if (path == KernelPath::kScalar) break;
+        }
+    }
+    const std::size_t outputs = static_cast<std::size_t>(plan.OutputLength()) + 1;
+    for (int frame = 0; frame < 4 && !bytes.Empty(); ++frame) {
+        std::vector<short> input(static_cast<std::size_t>(plan.InputLength()));
+        for (short& sample : input) sample = bytes.Sample();
+        std::vector<short> expected(outputs, 0x5A5A);
+        all.front().engine->Convert(input.data(), expected.data());
+        for (std::size_t c = 1; c < all.size(); ++c) {
+            std::vector<short> actual(outputs, 0x5A5A);
+            all[c].engine->Convert(input.data(), actual.data());
+            if (actual != expected) __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
-    if (bytes.Take(1) % 2 == 0) {
-        FuzzDown(bytes);
-    } else {
-        FuzzUp(bytes);
+    switch (bytes.Take(1) % 3) {
+        case 0: FuzzDown(bytes); break;
+        case 1: FuzzUp(bytes); break;
+        default: FuzzFineGrid(bytes);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "kernels/isa/vector_code.h"
 #include "kernels/scalar/scalar_kernels.h"
 #include "kernels/up_kernel.h"
+#include "kernels/upper_sums.h"
 
 namespace velumor {
 
@@ -34,7 +35,9 @@ VectorCode CodeFor(KernelPath path) {
 // coefficients once. The weights are fitted to the benchmark's factors 3 to
 // 256 and frames of 10 ms to 1 s (see docs/performance.md): eight lanes pay
 // more per block byte than four, and two-lane slot vectors, one an output,
-// pay a store and a pick each.
+// pay a store and a pick each. Lower-only output lanes issue one
+// multiply-add and two loads per group and tap from blocks of half the
+// bytes: about half the time.
 double SlotLanesCost(const UpLanes& s) {
     return static_cast<double>(UpLanesVectors(s)) * (s.g + 2) + 2.0 * s.outputs / s.lanes;
 }
@@ -42,7 +45,8 @@ double SlotLanesCost(const UpLanes& s) {
 double OutputLanesCost(const UpOutputLanes& s) {
     const double perGroupAndTap = s.lanes >= 8 ? 3.0 : s.lanes >= 4 ? 2.5 : 1.5;
     const double sharing = 0.7;
-    return perGroupAndTap * s.taps * (s.groups - s.sharedGroups * (1.0 - sharing));
+    const double sums = s.lowerOnly ? 0.5 : 1.0;
+    return sums * perGroupAndTap * s.taps * (s.groups - s.sharedGroups * (1.0 - sharing));
 }
 
 }  // namespace
@@ -91,6 +95,7 @@ std::optional<UpKernel> UpKernelFor(const UpView& v, KernelPath path, UpLayoutCh
         outputLanes = MakeUpOutputLanes(v.baseIndex, v.phase, v.outputLength, v.factor, v.g,
                                         workLength, code.lanes, code.outputGroups,
                                         v.coefficientsFixed);
+        if (outputLanes) outputLanes->lowerOnly = UpperSumsUnseen(v);
     }
     if (outputLanes && (!slotLanes || OutputLanesCost(*outputLanes) < SlotLanesCost(*slotLanes))) {
         kernel.convert = code.upOutputLanes;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "converters/fine_grid_converter.h"
 #include "converters/up_engine.h"
 #include "kernels/kernel_path.h"
+#include "kernels/up_kernel.h"
 #include "support/temp_file.h"
 #include "velumor.h"
 
@@ -366,6 +368,63 @@ TEST_P(KernelPathTest, FineGridPlansOfDesignedRatePairs) {
                                       " s, G " + std::to_string(g);
             for (const auto& [layout, layoutName] : kUpLayouts) {
                 ExpectPlanMatches(plan, layout, label + ", " + layoutName);
+            }
+        }
+    }
+}
+
+// Plans whose every output lies on the grid (Step whole, UpperWeight 0), at
+// small and large factors: where no upper sum can overflow a float, the
+// output lanes form the lower sums only; where one can (a coefficient of
+// 3e37 in an upper row), they form both, since 0 x infinity shows as a 0
+// sample; a huge coefficient read only by lower sums keeps them lower-only
+// with outputs that overflow. Every layout gives the scalar definition's
+// samples either way.
+TEST_P(KernelPathTest, FineGridPlansOnTheGrid) {
+    struct OnGrid {
+        int inputLength;
+        int outputLength;
+        int factor;
+    };
+    constexpr OnGrid kGeometries[] = {
+        {480, 160, 1},  {441, 147, 1},  {300, 100, 1},   {160, 320, 2},  {320, 160, 3},
+        {160, 480, 3},  {441, 160, 160}, {882, 960, 160}, {160, 441, 441},
+    };
+    enum class Coefficients { kBounded, kHugeUpperRow, kHugeLowerOnly };
+    constexpr std::pair<Coefficients, const char*> kKinds[] = {
+        {Coefficients::kBounded, "bounded"},
+        {Coefficients::kHugeUpperRow, "3e37 in an upper row"},
+        {Coefficients::kHugeLowerOnly, "3e37 in a lower row alone"},
+    };
+    std::uniform_real_distribution<double> small(-0.5, 0.5);
+    for (const OnGrid& geometry : kGeometries) {
+        for (const int g : {1, 7, 40, 120}) {
+            if (g > geometry.inputLength) continue;
+            for (const auto& [kind, kindName] : kKinds) {
+                const int f = geometry.factor;
+                std::vector<float> coefficients(static_cast<std::size_t>(f * g + 1));
+                for (float& c : coefficients) c = static_cast<float>(small(rng_));
+                // C[L G] is read by the lower sums of phase 0 alone; C[L G - 1]
+                // by the upper sums of phase 0.
+                if (kind == Coefficients::kHugeUpperRow) coefficients[coefficients.size() - 2] = 3e37f;
+                if (kind == Coefficients::kHugeLowerOnly) coefficients.back() = 3e37f;
+                const velumor::FineGridPlan plan(0.02f, 50.0f * static_cast<float>(geometry.inputLength),
+                                                 50.0f * static_cast<float>(geometry.outputLength), f,
+                                                 std::move(coefficients));
+                ASSERT_EQ(plan.InputLength(), geometry.inputLength);
+                ASSERT_EQ(plan.OutputLength(), geometry.outputLength);
+                const std::string label = std::to_string(geometry.inputLength) + " -> " +
+                                          std::to_string(geometry.outputLength) + ", factor " +
+                                          std::to_string(f) + ", G " + std::to_string(g) + ", " + kindName;
+                std::vector<float> history(static_cast<std::size_t>(g));
+                std::vector<float> work(static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), g)));
+                const std::optional<velumor::UpKernel> kernel = velumor::UpKernelFor(
+                    plan.ViewWith(history.data(), work.data()), GetParam(), UpLayoutChoice::kOutputLanes);
+                ASSERT_TRUE(kernel && kernel->layout.outputLanes) << label;
+                EXPECT_EQ(kernel->layout.outputLanes->lowerOnly, kind != Coefficients::kHugeUpperRow) << label;
+                for (const auto& [layout, layoutName] : kUpLayouts) {
+                    ExpectPlanMatches(plan, layout, label + ", " + layoutName);
+                }
             }
         }
     }

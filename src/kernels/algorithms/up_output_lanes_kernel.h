@@ -9,7 +9,9 @@
 // groups run side by side, so that the multiply-adds of one sum do not wait
 // on each other; where they share a block, each tap loads its coefficients
 // once for all of them. The sums never leave the registers: each group is
-// mixed and stored as soon as its taps are done.
+// mixed and stored as soon as its taps are done. Where the plan is lower
+// only (no output shows its upper sum), each tap is one multiply-add per
+// group, from blocks of half the size, and each output is Lower x A.
 //
 // Everything here has internal linkage, so each instruction set's copy
 // stays in the file compiled for it.
@@ -46,17 +48,23 @@ struct UpOutputLanesKernel {
         int taps;
     };
 
-    // Groups group[0 .. Count - 1], side by side; with kShared, all of one
-    // block, whose coefficients each tap then loads once for all of them.
-    template <int Count, bool kShared>
+    // Groups group[0 .. Count - 1], side by side, in kBlocks runs of equal
+    // length whose groups share a block: each tap loads a run's
+    // coefficients once for all of its groups (kBlocks == Count: each group
+    // its own block).
+    template <int Count, int kBlocks, bool kLowerOnly>
     static void Groups(const Frame& f, const int* group) {
-        const double* c[Count];
+        constexpr int kRun = Count / kBlocks;
+        static_assert(kRun * kBlocks == Count, "runs of equal length");
+        constexpr int kTapStride = kLowerOnly ? W : 2 * W;
+        const double* c[kBlocks];
         const double* x[Count];
         Vec lower[Count];
         Vec upper[Count];
 #pragma GCC unroll 16
+        for (int b = 0; b < kBlocks; ++b) c[b] = f.blocks + f.blockSize * f.block[group[b * kRun]];
+#pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
-            c[p] = f.blocks + f.blockSize * f.block[group[kShared ? 0 : p]];
             x[p] = f.work + f.first[group[p]];
             lower[p] = Ops::Zero();
             upper[p] = Ops::Zero();
@@ -65,75 +73,79 @@ struct UpOutputLanesKernel {
         // times, GCC keeps the sums in memory.
         int t = 0;
         do {
-            if constexpr (kShared) {
-                const Vec lowerTap = Ops::Load(c[0]);
-                const Vec upperTap = Ops::Load(c[0] + W);
+            Vec lowerTap = Ops::Zero();
+            Vec upperTap = Ops::Zero();
 #pragma GCC unroll 16
-                for (int p = 0; p < Count; ++p) {
-                    const Vec sample = Ops::Broadcast(x[p][t]);
-                    lower[p] = Ops::MulAdd(sample, lowerTap, lower[p]);
-                    upper[p] = Ops::MulAdd(sample, upperTap, upper[p]);
+            for (int p = 0; p < Count; ++p) {
+                if (p % kRun == 0) {
+                    lowerTap = Ops::Load(c[p / kRun]);
+                    if constexpr (!kLowerOnly) upperTap = Ops::Load(c[p / kRun] + W);
                 }
-                c[0] += 2 * W;
-            } else {
-#pragma GCC unroll 16
-                for (int p = 0; p < Count; ++p) {
-                    const Vec sample = Ops::Broadcast(x[p][t]);
-                    lower[p] = Ops::MulAdd(sample, Ops::Load(c[p]), lower[p]);
-                    upper[p] = Ops::MulAdd(sample, Ops::Load(c[p] + W), upper[p]);
-                    c[p] += 2 * W;
-                }
+                const Vec sample = Ops::Broadcast(x[p][t]);
+                lower[p] = Ops::MulAdd(sample, lowerTap, lower[p]);
+                if constexpr (!kLowerOnly) upper[p] = Ops::MulAdd(sample, upperTap, upper[p]);
             }
+#pragma GCC unroll 16
+            for (int b = 0; b < kBlocks; ++b) c[b] += kTapStride;
         } while (++t < f.taps);
 #pragma GCC unroll 16
         for (int p = 0; p < Count; ++p) {
             const std::ptrdiff_t j = std::ptrdiff_t{group[p]} * W;
-            const Vec v = Ops::MulAdd(Ops::LoadFloats(f.upperWeight + j), Ops::ThroughFloat(upper[p]),
-                                      Ops::Mul(Ops::LoadFloats(f.lowerWeight + j),
-                                               Ops::ThroughFloat(lower[p])));
-            Ops::StoreSamples(f.dst + j, v);
+            const Vec lowerPart = Ops::Mul(Ops::LoadFloats(f.lowerWeight + j), Ops::ThroughFloat(lower[p]));
+            if constexpr (kLowerOnly) {
+                Ops::StoreSamples(f.dst + j, lowerPart);
+            } else {
+                Ops::StoreSamples(f.dst + j, Ops::MulAdd(Ops::LoadFloats(f.upperWeight + j),
+                                                         Ops::ThroughFloat(upper[p]), lowerPart));
+            }
         }
     }
 
-    template <int Count>
+    template <int Count, bool kLowerOnly>
     static void Tile(const Frame& f, const int* group) {
         bool shared = true;
         for (int p = 1; p < Count; ++p) shared = shared && f.block[group[p]] == f.block[group[0]];
         if (shared) {
-            Groups<Count, true>(f, group);
+            Groups<Count, 1, kLowerOnly>(f, group);
         } else {
-            Groups<Count, false>(f, group);
+            Groups<Count, Count, kLowerOnly>(f, group);
         }
     }
 
     // The last 1 .. Count groups.
-    template <int Count>
+    template <int Count, bool kLowerOnly>
     static void Remainder(const Frame& f, const int* group, int left) {
         if (left == Count) {
-            Tile<Count>(f, group);
+            Tile<Count, kLowerOnly>(f, group);
         } else if constexpr (Count > 1) {
-            Remainder<Count - 1>(f, group, left);
+            Remainder<Count - 1, kLowerOnly>(f, group, left);
         }
     }
 
-    static void Convert(const UpView& v, UpLayout& layout, short* dst) {
-        const UpOutputLanes& s = *layout.outputLanes;
-        UpOutputLanesScratch& scratch = layout.outputScratch;
-        RelayOutputLanesIfWritten(s, v.coefficients, scratch);
-        WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
-        const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
-                      v.upperWeight, v.lowerWeight, dst, std::ptrdiff_t{s.taps} * 2 * W, s.taps};
+    template <bool kLowerOnly>
+    static void ConvertFrame(const UpOutputLanes& s, const Frame& f, int left) {
+        constexpr int kSideBySide = Ops::kOutputGroups;
         const int whole = s.outputs / W;
         const int* order = s.order.data;
         int i = 0;
-        for (; i < s.sharedGroups; i += Ops::kOutputGroups) {
-            Groups<Ops::kOutputGroups, true>(f, order + i);
+        if constexpr (kLowerOnly) {
+            // Two shared tiles at a time: with one sum a group, one tile
+            // leaves the multiply-add units waiting on their latency.
+            for (; i + 2 * kSideBySide <= s.sharedGroups; i += 2 * kSideBySide) {
+                if (f.block[order[i]] == f.block[order[i + kSideBySide]]) {
+                    Groups<2 * kSideBySide, 1, true>(f, order + i);
+                } else {
+                    Groups<2 * kSideBySide, 2, true>(f, order + i);
+                }
+            }
         }
-        for (; i + Ops::kOutputGroups <= whole; i += Ops::kOutputGroups) {
-            Tile<Ops::kOutputGroups>(f, order + i);
+        for (; i < s.sharedGroups; i += kSideBySide) {
+            Groups<kSideBySide, 1, kLowerOnly>(f, order + i);
         }
-        Remainder<Ops::kOutputGroups - 1>(f, order + i, whole - i);
-        const int left = s.outputs - whole * W;
+        for (; i + kSideBySide <= whole; i += kSideBySide) {
+            Tile<kSideBySide, kLowerOnly>(f, order + i);
+        }
+        Remainder<kSideBySide - 1, kLowerOnly>(f, order + i, whole - i);
         if (left == 0) return;
         // The last, partial group through copies padded with zero weights,
         // so that nothing past the outputs is read or written: a frame whose
@@ -142,13 +154,28 @@ struct UpOutputLanesKernel {
         float upperPad[W] = {};
         float lowerPad[W] = {};
         short samples[W];
-        std::memcpy(upperPad, v.upperWeight + last, sizeof(float) * static_cast<unsigned>(left));
-        std::memcpy(lowerPad, v.lowerWeight + last, sizeof(float) * static_cast<unsigned>(left));
+        std::memcpy(upperPad, f.upperWeight + last, sizeof(float) * static_cast<unsigned>(left));
+        std::memcpy(lowerPad, f.lowerWeight + last, sizeof(float) * static_cast<unsigned>(left));
         const Frame partial{f.first + whole, f.block + whole, f.blocks, f.work, upperPad,
                             lowerPad, samples, f.blockSize, f.taps};
         const int group = 0;
-        Groups<1, false>(partial, &group);
-        std::memcpy(dst + last, samples, sizeof(short) * static_cast<unsigned>(left));
+        Groups<1, 1, kLowerOnly>(partial, &group);
+        std::memcpy(f.dst + last, samples, sizeof(short) * static_cast<unsigned>(left));
+    }
+
+    static void Convert(const UpView& v, UpLayout& layout, short* dst) {
+        const UpOutputLanes& s = *layout.outputLanes;
+        UpOutputLanesScratch& scratch = layout.outputScratch;
+        RelayOutputLanesIfWritten(s, v.coefficients, scratch);
+        WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
+        const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
+                      v.upperWeight, v.lowerWeight, dst, BlockDoubles(s), s.taps};
+        const int left = s.outputs % W;
+        if (s.lowerOnly) {
+            ConvertFrame<true>(s, f, left);
+        } else {
+            ConvertFrame<false>(s, f, left);
+        }
     }
 };
 

@@ -29,8 +29,9 @@ std::int64_t TapsOfFilter(const UpOutputLanes& s) { return std::int64_t{s.factor
 
 void LayBlocks(const UpOutputLanes& s, const float* coefficients, double* blocks) {
     const int w = s.lanes;
+    const int rows = s.lowerOnly ? 1 : 2;
     for (int b = 0; b < s.blocks; ++b) {
-        double* block = blocks + std::int64_t{b} * s.taps * 2 * w;
+        double* block = blocks + b * BlockDoubles(s);
         for (int i = 0; i < w; ++i) {
             const int start = s.laneStart.data[b * w + i];
             const int row = s.laneRow.data[b * w + i];
@@ -38,8 +39,9 @@ void LayBlocks(const UpOutputLanes& s, const float* coefficients, double* blocks
                 const int k = t - start;
                 const bool inWindow = row >= 0 && k >= 0 && k < s.g;
                 const std::int64_t at = std::int64_t{row} + std::int64_t{k} * s.factor;
-                block[std::int64_t{t} * 2 * w + i] = inWindow ? double{coefficients[at]} : 0.0;
-                block[std::int64_t{t} * 2 * w + w + i] = inWindow ? double{coefficients[at - 1]} : 0.0;
+                double* tap = block + std::int64_t{t} * rows * w;
+                tap[i] = inWindow ? double{coefficients[at]} : 0.0;
+                if (!s.lowerOnly) tap[w + i] = inWindow ? double{coefficients[at - 1]} : 0.0;
             }
         }
     }
@@ -132,7 +134,7 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
 
 UpOutputLanesScratch MakeUpOutputLanesScratch(const UpOutputLanes& s, const float* coefficients) {
     UpOutputLanesScratch scratch;
-    scratch.blocks = NewAlignedZeroedArray<double>(std::int64_t{s.blocks} * s.taps * 2 * s.lanes);
+    scratch.blocks = NewAlignedZeroedArray<double>(s.blocks * BlockDoubles(s));
     scratch.work = NewAlignedZeroedArray<double>(std::int64_t{s.workLength} + s.taps + s.lanes);
     LayBlocks(s, coefficients, scratch.blocks.data);
     if (!s.coefficientsFixed) {

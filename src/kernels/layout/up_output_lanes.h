@@ -17,7 +17,9 @@
 // the same starts and phases share one block. The kernel runs `tile` groups
 // side by side: first tiles of groups that share a block, which load each
 // tap's coefficients once for all of them, then the groups left over, in
-// the order of their blocks. The blocks are laid out when the
+// the order of their blocks. Where no output shows its upper sum
+// (kernels/upper_sums.h), the blocks hold the lower coefficients only and
+// the groups form only the lower sums. The blocks are laid out when the
 // kernel is built and, where the converter's coefficients can be written
 // (a CUpSampler's are public), again on the first frame after they were.
 #ifndef VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
@@ -42,6 +44,7 @@ struct UpOutputLanes {
     int blocks = 0;   // distinct coefficient blocks
     int workLength = 0;           // floats of Work the sums read
     bool coefficientsFixed = false;  // the converter's coefficients never change
+    bool lowerOnly = false;  // the blocks hold the lower coefficients alone
     AlignedArray<int> first;  // per group: Work index of its samples of tap 0
     AlignedArray<int> block;  // per group: its coefficient block
     AlignedArray<int> order;  // the whole groups, in the order the kernel takes them
@@ -51,10 +54,16 @@ struct UpOutputLanes {
     AlignedArray<int> laneRow;
 };
 
+// Doubles of one coefficient block: per tap, the lanes' lower coefficients,
+// then (unless lowerOnly) their upper ones.
+inline std::int64_t BlockDoubles(const UpOutputLanes& plan) {
+    return std::int64_t{plan.taps} * (plan.lowerOnly ? 1 : 2) * plan.lanes;
+}
+
 // What the kernel reads besides the plan: the coefficient blocks, Work
 // widened each frame, and the coefficients the blocks were laid out from.
 struct UpOutputLanesScratch {
-    AlignedArray<double> blocks;  // blocks x taps x (lower lanes, upper lanes)
+    AlignedArray<double> blocks;  // blocks x BlockDoubles
     AlignedArray<double> work;    // workLength, widened, then zeros
     std::unique_ptr<float[]> laidFrom;  // F * G + 1, unless the coefficients are fixed
 };
