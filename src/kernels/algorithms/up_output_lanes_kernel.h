@@ -121,7 +121,7 @@ struct UpOutputLanesKernel {
         UpOutputLanesScratch& scratch = layout.outputScratch;
         RelayOutputLanesIfWritten(s, v.coefficients, scratch);
         WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
-        const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
+        const Frame f{s.first.data, s.block.data, scratch.Blocks(), scratch.work.data,
                       v.upperWeight, v.lowerWeight, dst, std::ptrdiff_t{s.taps} * 2 * W, s.taps};
         const int whole = s.outputs / W;
         const int* order = s.order.data;

@@ -17,9 +17,12 @@
 // the same starts and phases share one block. The kernel runs `tile` groups
 // side by side: first tiles of groups that share a block, which load each
 // tap's coefficients once for all of them, then the groups left over, in
-// the order of their blocks. The blocks are laid out when the
-// kernel is built and, where the converter's coefficients can be written
-// (a CUpSampler's are public), again on the first frame after they were.
+// the order of their blocks. The blocks are laid out when the kernel is
+// built. Where the converter's coefficients are fixed, they never change:
+// the kernels of converters with the same plan and coefficients (a
+// stream's channels) share them, read-only. Where the coefficients can be
+// written (a CUpSampler's are public), each kernel has its own and lays them
+// out again on the first frame after they were.
 #ifndef VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
 #define VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
 
@@ -51,12 +54,16 @@ struct UpOutputLanes {
     AlignedArray<int> laneRow;
 };
 
-// What the kernel reads besides the plan: the coefficient blocks, Work
-// widened each frame, and the coefficients the blocks were laid out from.
+// What the kernel reads besides the plan: the coefficient blocks (blocks x
+// taps x (lower lanes, upper lanes)), shared where the coefficients are
+// fixed, else its own with the coefficients they were laid out from; and
+// Work, widened each frame.
 struct UpOutputLanesScratch {
-    AlignedArray<double> blocks;  // blocks x taps x (lower lanes, upper lanes)
-    AlignedArray<double> work;    // workLength, widened, then zeros
-    std::unique_ptr<float[]> laidFrom;  // F * G + 1, unless the coefficients are fixed
+    std::shared_ptr<const AlignedArray<double>> fixedBlocks;
+    AlignedArray<double> ownBlocks;
+    std::unique_ptr<float[]> laidFrom;  // F * G + 1
+    AlignedArray<double> work;          // workLength, widened, then zeros
+    const double* Blocks() const { return fixedBlocks ? fixedBlocks->data : ownBlocks.data; }
 };
 
 // The layout for an upsampler with these positions, for vectors of `lanes`
@@ -70,6 +77,15 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
 
 // The scratch of a plan, its blocks laid out from `coefficients`.
 UpOutputLanesScratch MakeUpOutputLanesScratch(const UpOutputLanes& plan, const float* coefficients);
+
+// The same without Work: the blocks alone, for other kernels to share.
+UpOutputLanesScratch MakeUpOutputLanesBlocks(const UpOutputLanes& plan, const float* coefficients);
+
+// The scratch of another kernel of the same plan and coefficients: the
+// blocks of `other`, shared where the coefficients are fixed and laid out
+// again otherwise, and Work of its own.
+UpOutputLanesScratch ShareUpOutputLanesScratch(const UpOutputLanes& plan,
+                                               const UpOutputLanesScratch& other);
 
 // Lays the blocks out again from `coefficients` where they differ from the
 // ones they were laid out from.
