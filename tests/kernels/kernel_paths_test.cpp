@@ -2,7 +2,8 @@
 // output bit for bit, in every layout it has: random geometries, coefficient
 // files and signals, each converter run on an engine of the path under test
 // in place of its own, and the fine-grid converter's plans at factors up to
-// 441 with filters of thousands of taps. A path the processor cannot run is
+// 441 with filters of thousands of taps, two channels a plan sharing one
+// kernel layout. A path the processor cannot run is
 // skipped with a message.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -151,27 +153,42 @@ protected:
         }
     }
 
-    // Frames through two converters' arrays on one plan: the scalar
-    // definition's and the path's in the given layout.
+    // Frames of two channels on one plan: each through the scalar
+    // definition on arrays of its own, and through an engine of the path in
+    // the given layout, both engines sharing one prototype's plan and
+    // coefficient blocks, as a stream's channels do.
     void ExpectPlanMatches(const velumor::FineGridPlan& plan, UpLayoutChoice layout,
                            const std::string& label) {
+        const std::optional<velumor::UpKernel> prototype =
+            velumor::UpKernelPrototypeFor(plan.ViewWith(nullptr, nullptr), GetParam(), layout);
+        ASSERT_TRUE(prototype.has_value()) << label;
         const auto g = static_cast<std::size_t>(plan.G());
         const auto workLength = static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), plan.G()));
-        std::vector<float> referenceHistory(g), testedHistory(g);
-        std::vector<float> referenceWork(workLength), testedWork(workLength);
-        const std::unique_ptr<UpEngine> reference = UpEngine::OnPath(
-            plan.ViewWith(referenceHistory.data(), referenceWork.data()), KernelPath::kScalar);
-        const std::unique_ptr<UpEngine> tested = UpEngine::OnPath(
-            plan.ViewWith(testedHistory.data(), testedWork.data()), GetParam(), layout);
-        ASSERT_NE(tested, nullptr) << label;
+        struct Channel {
+            std::vector<float> referenceHistory, testedHistory, referenceWork, testedWork;
+            std::unique_ptr<UpEngine> reference, tested;
+        };
+        Channel channels[2];
+        for (Channel& c : channels) {
+            c.referenceHistory.resize(g);
+            c.testedHistory.resize(g);
+            c.referenceWork.resize(workLength);
+            c.testedWork.resize(workLength);
+            c.reference = UpEngine::OnPath(plan.ViewWith(c.referenceHistory.data(), c.referenceWork.data()),
+                                           KernelPath::kScalar);
+            c.tested = UpEngine::Sharing(plan.ViewWith(c.testedHistory.data(), c.testedWork.data()), *prototype);
+        }
         const auto outputs = static_cast<std::size_t>(plan.OutputLength());
         for (int frame = 0; frame < 3; ++frame) {
-            const std::vector<short> input = RandomFrame(rng_, plan.InputLength());
-            std::vector<short> expected(outputs + 1, 7);
-            std::vector<short> actual(outputs + 1, 7);
-            reference->Convert(input.data(), expected.data());
-            tested->Convert(input.data(), actual.data());
-            ASSERT_EQ(actual, expected) << label << ", frame " << frame;
+            for (int channel = 0; channel < 2; ++channel) {
+                Channel& c = channels[channel];
+                const std::vector<short> input = RandomFrame(rng_, plan.InputLength());
+                std::vector<short> expected(outputs + 1, 7);
+                std::vector<short> actual(outputs + 1, 7);
+                c.reference->Convert(input.data(), expected.data());
+                c.tested->Convert(input.data(), actual.data());
+                ASSERT_EQ(actual, expected) << label << ", channel " << channel << ", frame " << frame;
+            }
         }
     }
 
