@@ -3,16 +3,20 @@
 // coefficients and frames chosen by the fuzzer. The coefficients are written
 // straight into the converters' Coefficients arrays after the kernels were
 // built, which every path must see on the next frame (the layouts that lay
-// them out beforehand check them on every frame).
+// them out beforehand check them on every frame). Fine-grid plans, whose
+// coefficients are fixed, run two channels on each kernel's shared layout.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "converters/engine_of.h"
+#include "converters/fine_grid_converter.h"
+#include "converters/up_engine.h"
 #include "kernels/kernel_path.h"
 #include "velumor.h"
 
@@ -138,14 +142,64 @@ void FuzzUp(Bytes& bytes) {
     CompareFrames(bytes, all);
 }
 
+// One channel of a fine-grid plan: its arrays and an engine over them.
+struct Channel {
+    std::vector<float> history;
+    std::vector<float> work;
+    std::unique_ptr<velumor::UpEngine> engine;
+};
+
+// Channels of a plan on one kernel, the first on the scalar definition's,
+// the others on the kernels of each vector path and layout, two channels
+// each sharing one prototype's plan and coefficient blocks.
+void FuzzFineGrid(Bytes& bytes) {
+    const float duration = 0.0005f + 0.05f * bytes.Fraction();
+    const float inputRate = 4000.0f + 92000.0f * bytes.Fraction();
+    const float outputRate = 4000.0f + 92000.0f * bytes.Fraction();
+    const int factor = 1 + static_cast<int>(bytes.Take(1));
+    const int g = 1 + static_cast<int>(bytes.Take(1) % 32);
+    std::vector<float> coefficients(static_cast<std::size_t>(factor * g + 1));
+    FillCoefficients(bytes, coefficients.data(), factor * g + 1);
+    const velumor::FineGridPlan plan(duration, inputRate, outputRate, factor, std::move(coefficients));
+    if (plan.InputLength() < g || plan.OutputLength() < 1) return;  // too short for its history
+    const auto workLength = static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), g));
+    std::vector<Channel> channels;
+    const auto add = [&](const velumor::UpKernel& prototype) {
+        Channel c{std::vector<float>(static_cast<std::size_t>(g)), std::vector<float>(workLength), nullptr};
+        c.engine = velumor::UpEngine::Sharing(plan.ViewWith(c.history.data(), c.work.data()), prototype);
+        channels.push_back(std::move(c));
+    };
+    for (const KernelPath path : velumor::kKernelPaths) {
+        for (const auto layout : {velumor::UpLayoutChoice::kSlotLanes, velumor::UpLayoutChoice::kOutputLanes}) {
+            const auto prototype = velumor::UpKernelPrototypeFor(plan.ViewWith(nullptr, nullptr), path, layout);
+            if (!prototype) continue;
+            add(*prototype);
+            if (path == KernelPath::kScalar) break;
+            add(*prototype);
+        }
+    }
+    const auto size = static_cast<std::size_t>(std::max(plan.InputLength(), plan.OutputLength())) + 1;
+    for (int frame = 0; frame < 4 && !bytes.Empty(); ++frame) {
+        std::vector<short> input(size);
+        for (int i = 0; i < plan.InputLength(); ++i) input[static_cast<std::size_t>(i)] = bytes.Sample();
+        std::vector<short> expected(size, 0x5A5A);
+        channels.front().engine->Convert(input.data(), expected.data());
+        for (std::size_t c = 1; c < channels.size(); ++c) {
+            std::vector<short> actual(size, 0x5A5A);
+            channels[c].engine->Convert(input.data(), actual.data());
+            if (actual != expected) __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
-    if (bytes.Take(1) % 2 == 0) {
-        FuzzDown(bytes);
-    } else {
-        FuzzUp(bytes);
+    switch (bytes.Take(1) % 3) {
+        case 0: FuzzDown(bytes); break;
+        case 1: FuzzUp(bytes); break;
+        default: FuzzFineGrid(bytes);
     }
     return 0;
 }
