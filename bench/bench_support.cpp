@@ -2,12 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace bench {
 
@@ -41,26 +35,6 @@ std::vector<float> LowPass(int taps, double cutoff, double gain) {
         coefficients[static_cast<std::size_t>(k)] = static_cast<float>(gain * sinc * window);
     }
     return coefficients;
-}
-
-std::string LowPassFile(int taps, double cutoff, double gain) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("velumor-bench-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(taps) + ".txt"))
-                                 .string();
-    std::ofstream out(path);
-    const std::vector<float> coefficients = LowPass(taps, cutoff, gain);
-    for (int k = 0; k < taps; ++k) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%d %.9g\n", k, double{coefficients[static_cast<std::size_t>(k)]});
-        out << line;
-    }
-    static std::vector<std::string> made;
-    if (made.empty()) std::atexit([] {
-        for (const std::string& p : made) std::remove(p.c_str());
-    });
-    made.push_back(path);
-    return path;
 }
 
 }  // namespace bench

@@ -1,8 +1,9 @@
 // Google Benchmark of Conversion on every code path this processor runs:
-// both default converters at frame lengths of 10 ms to 1 s, file filters of
-// 35, 95 and 255 taps down, factors 3 to 256 up with 18 and 64 input samples
-// a grid value, and the fine-grid converters of designed rate pairs. The
-// counter x_realtime is seconds of audio converted per CPU second;
+// both default converters at frame lengths of 10 ms to 1 s, file filters
+// (built from memory) of 35, 95 and 255 taps down, factors 3 to 256 up
+// with 18 and 64 input samples a grid value, and the fine-grid converters
+// of designed rate pairs. The counter x_realtime is seconds of audio
+// converted per CPU second;
 // mul_adds is the products the definition forms a second (2 x TapCount, or
 // 2 x G, per output), the figure the multiply-add limit is compared with.
 // The upsampler's geometries also run in each layout, as "layout-slot" and
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "converters/converter_builder.h"
 #include "converters/engine_of.h"
 #include "converters/fine_grid_converter.h"
 #include "velumor.h"
@@ -53,8 +55,8 @@ void Down(benchmark::State& state, KernelPath path, float seconds, int taps) {
     if (taps == 0) {
         converter = std::make_unique<CDownSampler>(seconds);
     } else {
-        const std::string file = bench::LowPassFile(taps, 3600.0 / 22050.0, 1.0);
-        converter = std::make_unique<CDownSampler>(seconds, 22050.0f, 8000.0f, taps, file.c_str());
+        const std::vector<float> coefficients = bench::LowPass(taps, 3600.0 / 22050.0, 1.0);
+        converter = velumor::MakeDownSampler(seconds, 22050.0f, 8000.0f, coefficients.data(), taps);
     }
     const auto engine = velumor::DownEngine::OnPath(*converter, path);
     RunFrames(state, engine.get(), converter->InputLength, converter->OutputLength - 1, seconds,
@@ -70,9 +72,8 @@ void Up(benchmark::State& state, KernelPath path, UpLayoutChoice layout, float s
         converter = std::make_unique<CUpSampler>(seconds);
     } else {
         const int taps = factor * g + 1;
-        const std::string file = bench::LowPassFile(taps, 3800.0 / (8000.0 * factor), factor);
-        converter = std::make_unique<CUpSampler>(seconds, 8000.0f, 22050.0f, factor, taps,
-                                                 file.c_str());
+        const std::vector<float> coefficients = bench::LowPass(taps, 3800.0 / (8000.0 * factor), factor);
+        converter = velumor::MakeUpSampler(seconds, 8000.0f, 22050.0f, factor, coefficients.data(), taps);
     }
     const auto engine = velumor::UpEngine::OnPath(*converter, path, layout);
     RunFrames(state, engine.get(), converter->InputLength, converter->OutputLength, seconds, 8000.0,

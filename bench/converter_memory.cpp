@@ -5,8 +5,8 @@
 // bytes of the converter's own public arrays (coefficients, history, Work
 // and the per-output tables). Then the same for 20 ms upsamplers at factors
 // 3 to 256 with G 18 and 64, and for one channel of the fine-grid converter
-// of each designed rate pair (its plan, shared by a stream's channels,
-// apart), on the path and layout the library picks.
+// of each designed rate pair (its plan, with the kernel's layout, shared by
+// a stream's channels, apart), on the path and layout the library picks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>

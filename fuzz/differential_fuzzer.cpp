@@ -6,7 +6,8 @@
 // them out beforehand check them on every frame). Fine-grid plans, mostly
 // with every output on the grid, run each path against the scalar
 // definition too, with coefficients that do or do not keep the upper sums
-// finite (the output lanes skip those sums only where they cannot show).
+// finite (the output lanes skip those sums only where they cannot show),
+// two channels on each kernel's shared layout.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,12 @@
 #include <memory>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "converters/engine_of.h"
 #include "converters/fine_grid_converter.h"
+#include "converters/up_engine.h"
 #include "kernels/kernel_path.h"
 #include "velumor.h"
 
@@ -143,13 +146,16 @@ void FuzzUp(Bytes& bytes) {
     CompareFrames(bytes, all);
 }
 
-// A plan's engine with its own history and Work.
-struct PlanEngine {
+// One channel of a fine-grid plan: its arrays and an engine over them.
+struct Channel {
     std::vector<float> history;
     std::vector<float> work;
     std::unique_ptr<velumor::UpEngine> engine;
 };
 
+// Channels of a plan on one kernel, the first on the scalar definition's,
+// the others on the kernels of each vector path and layout, two channels
+// each sharing one prototype's plan and coefficient blocks.
 void FuzzFineGrid(Bytes& bytes) {
     const int factor = 1 + static_cast<int>(bytes.Take(1));
     const int outputLength = 1 + static_cast<int>(bytes.Take(1));
@@ -166,26 +172,31 @@ void FuzzFineGrid(Bytes& bytes) {
     const velumor::FineGridPlan plan(0.02f, 50.0f * static_cast<float>(inputLength),
                                      50.0f * static_cast<float>(outputLength), factor,
                                      std::move(coefficients));
-    std::vector<PlanEngine> all;
+    const auto workLength = static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), g));
+    std::vector<Channel> channels;
+    const auto add = [&](const velumor::UpKernel& prototype) {
+        Channel c{std::vector<float>(static_cast<std::size_t>(g)), std::vector<float>(workLength), nullptr};
+        c.engine = velumor::UpEngine::Sharing(plan.ViewWith(c.history.data(), c.work.data()), prototype);
+        channels.push_back(std::move(c));
+    };
     for (const KernelPath path : velumor::kKernelPaths) {
         for (const auto layout : {velumor::UpLayoutChoice::kSlotLanes, velumor::UpLayoutChoice::kOutputLanes}) {
-            PlanEngine e{std::vector<float>(static_cast<std::size_t>(plan.G())),
-                         std::vector<float>(static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), plan.G()))),
-                         nullptr};
-            e.engine = velumor::UpEngine::OnPath(plan.ViewWith(e.history.data(), e.work.data()), path, layout);
-            if (e.engine) all.push_back(std::move(e));
+            const auto prototype = velumor::UpKernelPrototypeFor(plan.ViewWith(nullptr, nullptr), path, layout);
+            if (!prototype) continue;
+            add(*prototype);
             if (path == KernelPath::kScalar) break;
+            add(*prototype);
         }
     }
-    const std::size_t outputs = static_cast<std::size_t>(plan.OutputLength()) + 1;
+    const auto size = static_cast<std::size_t>(std::max(plan.InputLength(), plan.OutputLength())) + 1;
     for (int frame = 0; frame < 4 && !bytes.Empty(); ++frame) {
-        std::vector<short> input(static_cast<std::size_t>(plan.InputLength()));
-        for (short& sample : input) sample = bytes.Sample();
-        std::vector<short> expected(outputs, 0x5A5A);
-        all.front().engine->Convert(input.data(), expected.data());
-        for (std::size_t c = 1; c < all.size(); ++c) {
-            std::vector<short> actual(outputs, 0x5A5A);
-            all[c].engine->Convert(input.data(), actual.data());
+        std::vector<short> input(size);
+        for (int i = 0; i < plan.InputLength(); ++i) input[static_cast<std::size_t>(i)] = bytes.Sample();
+        std::vector<short> expected(size, 0x5A5A);
+        channels.front().engine->Convert(input.data(), expected.data());
+        for (std::size_t c = 1; c < channels.size(); ++c) {
+            std::vector<short> actual(size, 0x5A5A);
+            channels[c].engine->Convert(input.data(), actual.data());
             if (actual != expected) __builtin_trap();
         }
     }

@@ -1,7 +1,7 @@
-// The stream interface with arbitrary rates (from common ones), channels,
-// frame durations, tap counts, chunkings and output capacities: every call
-// either succeeds within its capacity or is refused taking and writing
-// nothing, and the output equals, bit for bit, the one-shot conversion of
+// The stream interface with arbitrary rates (from common ones), filters,
+// channels, frame durations, tap counts, chunkings and output capacities:
+// every call either succeeds within its capacity or is refused taking and
+// writing nothing, and the output equals, bit for bit, the one-shot conversion of
 // the same input, of exactly round(n * out / in) samples per channel.
 // Buffers are heap arrays of exactly the capacity given, so AddressSanitizer
 // catches any write beyond it.
@@ -56,17 +56,28 @@ std::vector<int16_t> OneShot(const velumor_stream_config& config, const std::vec
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     velumor_stream_config config;
-    const int inputRate = in.PickValueInArray(kRates);
-    const int outputRate = in.PickValueInArray(kRates);
+    // The built-in filters, a quarter of the time: half of those on their
+    // own pair (22050 <-> 8000 Hz) with their own taps and factor, the rest
+    // asked for what creation must refuse.
+    const bool builtIn = in.ConsumeIntegralInRange(0, 3) == 0;
+    const bool builtInPair = builtIn && in.ConsumeBool();
+    int inputRate = in.PickValueInArray(kRates);
+    int outputRate = in.PickValueInArray(kRates);
+    if (builtInPair) {
+        const bool up = in.ConsumeBool();
+        inputRate = up ? 8000 : 22050;
+        outputRate = up ? 22050 : 8000;
+    }
     const int channels = in.ConsumeIntegralInRange(1, 4);
     velumor_stream_config_init(&config, inputRate, outputRate, channels);
-    // Short designs keep each run fast; 0 (the built-in or the default design) now and then.
+    config.filter = builtIn ? VELUMOR_FILTER_BUILTIN : VELUMOR_FILTER_DESIGNED;
+    // Short designs keep each run fast; 0 (the default design) now and then.
     const int taps = in.ConsumeIntegralInRange(0, 8);
-    config.taps = taps == 0 ? 0 : in.ConsumeIntegralInRange(3, 160);
-    config.factor = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(1, 12);
+    config.taps = taps == 0 || builtInPair ? 0 : in.ConsumeIntegralInRange(3, 160);
+    config.factor = in.ConsumeBool() || builtInPair ? 0 : in.ConsumeIntegralInRange(1, 12);
     config.frame_duration = in.ConsumeBool() ? 0.0 : in.ConsumeIntegralInRange(1, 60) * 0.005;
     Stream stream = Create(config);
-    if (!stream) return 0;  // refused: bad frames, design or equal rates
+    if (!stream) return 0;  // refused: bad frames, design, filter or equal rates
 
     const size_t c = static_cast<size_t>(channels);
     std::vector<size_t> chunks;

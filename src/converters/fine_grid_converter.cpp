@@ -1,5 +1,6 @@
 #include "converters/fine_grid_converter.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -27,6 +28,11 @@ FineGridPlan::FineGridPlan(float frameDuration, float inputRate, float outputRat
     baseIndex_ = NewZeroedArray<int>(outputLength_);
     FillUpPositions(inputLength_, outputLength_, factor_, step_, upperWeight_.get(),
                     lowerWeight_.get(), phase_.get(), baseIndex_.get());
+    // The kernel's plan reads no history or Work: the converters bring them.
+    const UpView view = ViewWith(nullptr, nullptr);
+    std::optional<UpKernel> kernel = UpKernelPrototypeFor(view, BestKernelPath());
+    if (!kernel) kernel = UpKernelPrototypeFor(view, KernelPath::kScalar);
+    kernel_ = std::move(*kernel);
 }
 
 UpView FineGridPlan::ViewWith(float* history, float* work) const {
@@ -50,6 +56,6 @@ FineGridConverter::FineGridConverter(std::shared_ptr<const FineGridPlan> plan)
     : plan_(std::move(plan)),
       history_(NewZeroedArray<float>(plan_->G())),
       work_(NewZeroedArray<float>(UpWorkLength(plan_->InputLength(), plan_->G()))),
-      engine_(UpEngine::ForView(plan_->ViewWith(history_.get(), work_.get()))) {}
+      engine_(UpEngine::Sharing(plan_->ViewWith(history_.get(), work_.get()), plan_->Kernel())) {}
 
 }  // namespace velumor

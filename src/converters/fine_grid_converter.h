@@ -5,10 +5,12 @@
 // bit; a CUpSampler built for the same frame, rates, factor and coefficients
 // gives the same output.
 //
-// What is fixed at construction (frame lengths, positions, coefficients) is
-// a FineGridPlan, shared by every converter of a stream: channels share one
-// coefficient table. Each FineGridConverter holds only its own history,
-// Work and engine.
+// What is fixed at construction (frame lengths, positions, coefficients and
+// the kernel's layout of them) is a FineGridPlan, shared by every converter
+// of a stream: channels share one coefficient table and one kernel plan
+// with its coefficient blocks, the largest part of a kernel. Each
+// FineGridConverter holds only its own history, Work and engine, whose
+// scratch (Work widened, grid values) is its own.
 #ifndef VELUMOR_CONVERTERS_FINE_GRID_CONVERTER_H
 #define VELUMOR_CONVERTERS_FINE_GRID_CONVERTER_H
 
@@ -38,6 +40,9 @@ public:
 
     // A view for a converter with these history and Work arrays.
     UpView ViewWith(float* history, float* work) const;
+    // The prototype of its converters' kernels, on the fastest path that
+    // takes the plan (or the scalar definition): their shared layout.
+    const UpKernel& Kernel() const { return kernel_; }
 
 private:
     int inputLength_;
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<float[]> lowerWeight_;
     std::unique_ptr<int[]> phase_;
     std::unique_ptr<int[]> baseIndex_;
+    UpKernel kernel_;
 };
 
 class FineGridConverter {
@@ -61,6 +67,7 @@ public:
     // src: InputLength samples; dst: OutputLength samples; src is read
     // completely before dst is written.
     void Convert(const short* src, short* dst) { engine_->Convert(src, dst); }
+    const UpEngine& Engine() const { return *engine_; }
 
 private:
     std::shared_ptr<const FineGridPlan> plan_;

@@ -29,6 +29,13 @@ public:
         return ForView(ViewOf(converter));
     }
 
+    // The engine of another converter with the geometry and coefficients of
+    // the one `prototype` was built for (SharedUpKernel): a channel of a
+    // stream, whose plan holds the prototype.
+    static std::unique_ptr<UpEngine> Sharing(const UpView& view, const UpKernel& prototype) {
+        return std::make_unique<UpEngine>(view, SharedUpKernel(prototype));
+    }
+
     // The kernel a path runs for this geometry, in the layout chosen (on a
     // vector path); null when the processor lacks the path or the layout
     // does not take the geometry.
@@ -40,6 +47,7 @@ public:
     }
 
     KernelPath Path() const { return kernel_.path; }
+    const UpKernel& Kernel() const { return kernel_; }
     // The layout the kernel runs: slot lanes or output lanes on a vector
     // path, kCheapest for the scalar definition.
     UpLayoutChoice Layout() const;

@@ -72,7 +72,11 @@ std::optional<DownKernel> DownKernelFor(const DownView& v, KernelPath path) {
     return kernel;
 }
 
-std::optional<UpKernel> UpKernelFor(const UpView& v, KernelPath path, UpLayoutChoice choice) {
+namespace {
+
+// The kernel, with its scratch or without (a prototype).
+std::optional<UpKernel> BuildUpKernel(const UpView& v, KernelPath path, UpLayoutChoice choice,
+                                      bool withScratch) {
     if (!KernelPathAvailable(path)) return std::nullopt;
     UpKernel kernel;
     kernel.path = path;
@@ -99,14 +103,42 @@ std::optional<UpKernel> UpKernelFor(const UpView& v, KernelPath path, UpLayoutCh
     }
     if (outputLanes && (!slotLanes || OutputLanesCost(*outputLanes) < SlotLanesCost(*slotLanes))) {
         kernel.convert = code.upOutputLanes;
-        kernel.layout.outputScratch = MakeUpOutputLanesScratch(*outputLanes, v.coefficients);
+        kernel.layout.outputScratch = withScratch ? MakeUpOutputLanesScratch(*outputLanes, v.coefficients)
+                                                  : MakeUpOutputLanesBlocks(*outputLanes, v.coefficients);
         kernel.layout.outputLanes = std::move(outputLanes);
         return kernel;
     }
     if (!slotLanes) return std::nullopt;
     kernel.convert = code.upSlotLanes;
-    kernel.layout.slotScratch = MakeUpLanesScratch(*slotLanes);
+    if (withScratch) kernel.layout.slotScratch = MakeUpLanesScratch(*slotLanes);
     kernel.layout.slotLanes = std::move(slotLanes);
+    return kernel;
+}
+
+}  // namespace
+
+std::optional<UpKernel> UpKernelFor(const UpView& v, KernelPath path, UpLayoutChoice choice) {
+    return BuildUpKernel(v, path, choice, true);
+}
+
+std::optional<UpKernel> UpKernelPrototypeFor(const UpView& v, KernelPath path, UpLayoutChoice choice) {
+    return BuildUpKernel(v, path, choice, false);
+}
+
+UpKernel SharedUpKernel(const UpKernel& prototype) {
+    UpKernel kernel;
+    kernel.path = prototype.path;
+    kernel.copy = prototype.copy;
+    kernel.convert = prototype.convert;
+    const UpLayout& from = prototype.layout;
+    if (from.slotLanes) {
+        kernel.layout.slotScratch = MakeUpLanesScratch(*from.slotLanes);
+        kernel.layout.slotLanes = from.slotLanes;
+    }
+    if (from.outputLanes) {
+        kernel.layout.outputScratch = ShareUpOutputLanesScratch(*from.outputLanes, from.outputScratch);
+        kernel.layout.outputLanes = from.outputLanes;
+    }
     return kernel;
 }
 

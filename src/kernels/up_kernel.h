@@ -15,12 +15,13 @@
 
 namespace velumor {
 
-// The plan of the layout a kernel runs (never written after) and the
-// scratch it writes; all empty for the scalar definition.
+// The plan of the layout a kernel runs (never written after, so shared by
+// the kernels of converters with the same geometry) and the scratch it
+// writes; all empty for the scalar definition.
 struct UpLayout {
-    std::unique_ptr<const UpLanes> slotLanes;
+    std::shared_ptr<const UpLanes> slotLanes;
     UpLanesScratch slotScratch;
-    std::unique_ptr<const UpOutputLanes> outputLanes;
+    std::shared_ptr<const UpOutputLanes> outputLanes;
     UpOutputLanesScratch outputScratch;
 };
 
@@ -49,6 +50,17 @@ enum class UpLayoutChoice {
 // ignores `choice`). Every kernel gives the scalar definition's bits.
 std::optional<UpKernel> UpKernelFor(const UpView& view, KernelPath path,
                                     UpLayoutChoice choice = UpLayoutChoice::kCheapest);
+
+// The same without scratch: the prototype of the kernels of converters
+// with this geometry and coefficients, which SharedUpKernel gives each.
+std::optional<UpKernel> UpKernelPrototypeFor(const UpView& view, KernelPath path,
+                                             UpLayoutChoice choice = UpLayoutChoice::kCheapest);
+
+// The kernel of another converter with the geometry and coefficients of the
+// one `prototype` was built for: the prototype's code and plan, and, where
+// the coefficients are fixed, its coefficient blocks, all shared read-only;
+// scratch of its own. Throws std::bad_alloc.
+UpKernel SharedUpKernel(const UpKernel& prototype);
 
 }  // namespace velumor
 

@@ -1,9 +1,10 @@
 // Every compiled code path of Conversion must give the scalar kernel's
-// output bit for bit, in every layout it has: random geometries, coefficient
-// files and signals, each converter run on an engine of the path under test
-// in place of its own, and the fine-grid converter's plans at factors up to
-// 441 with filters of thousands of taps. A path the processor cannot run is
-// skipped with a message.
+// output bit for bit, in every layout it has: random geometries,
+// coefficients and signals, each converter run on an engine of the path
+// under test in place of its own, and the fine-grid converter's plans at
+// factors up to 441 with filters of thousands of taps, two channels a plan
+// sharing one kernel layout. A path the processor cannot run is skipped
+// with a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,12 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "converters/converter_builder.h"
 #include "converters/down_engine.h"
 #include "converters/fine_grid_converter.h"
 #include "converters/up_engine.h"
 #include "kernels/kernel_path.h"
 #include "kernels/up_kernel.h"
-#include "support/temp_file.h"
 #include "velumor.h"
 
 namespace {
@@ -29,6 +30,8 @@ namespace {
 using velumor::KernelPath;
 
 using velumor::DownEngine;
+using velumor::MakeDownSampler;
+using velumor::MakeUpSampler;
 using velumor::UpEngine;
 using velumor::UpLayoutChoice;
 
@@ -153,27 +156,42 @@ protected:
         }
     }
 
-    // Frames through two converters' arrays on one plan: the scalar
-    // definition's and the path's in the given layout.
+    // Frames of two channels on one plan: each through the scalar
+    // definition on arrays of its own, and through an engine of the path in
+    // the given layout, both engines sharing one prototype's plan and
+    // coefficient blocks, as a stream's channels do.
     void ExpectPlanMatches(const velumor::FineGridPlan& plan, UpLayoutChoice layout,
                            const std::string& label) {
+        const std::optional<velumor::UpKernel> prototype =
+            velumor::UpKernelPrototypeFor(plan.ViewWith(nullptr, nullptr), GetParam(), layout);
+        ASSERT_TRUE(prototype.has_value()) << label;
         const auto g = static_cast<std::size_t>(plan.G());
         const auto workLength = static_cast<std::size_t>(velumor::UpWorkLength(plan.InputLength(), plan.G()));
-        std::vector<float> referenceHistory(g), testedHistory(g);
-        std::vector<float> referenceWork(workLength), testedWork(workLength);
-        const std::unique_ptr<UpEngine> reference = UpEngine::OnPath(
-            plan.ViewWith(referenceHistory.data(), referenceWork.data()), KernelPath::kScalar);
-        const std::unique_ptr<UpEngine> tested = UpEngine::OnPath(
-            plan.ViewWith(testedHistory.data(), testedWork.data()), GetParam(), layout);
-        ASSERT_NE(tested, nullptr) << label;
+        struct Channel {
+            std::vector<float> referenceHistory, testedHistory, referenceWork, testedWork;
+            std::unique_ptr<UpEngine> reference, tested;
+        };
+        Channel channels[2];
+        for (Channel& c : channels) {
+            c.referenceHistory.resize(g);
+            c.testedHistory.resize(g);
+            c.referenceWork.resize(workLength);
+            c.testedWork.resize(workLength);
+            c.reference = UpEngine::OnPath(plan.ViewWith(c.referenceHistory.data(), c.referenceWork.data()),
+                                           KernelPath::kScalar);
+            c.tested = UpEngine::Sharing(plan.ViewWith(c.testedHistory.data(), c.testedWork.data()), *prototype);
+        }
         const auto outputs = static_cast<std::size_t>(plan.OutputLength());
         for (int frame = 0; frame < 3; ++frame) {
-            const std::vector<short> input = RandomFrame(rng_, plan.InputLength());
-            std::vector<short> expected(outputs + 1, 7);
-            std::vector<short> actual(outputs + 1, 7);
-            reference->Convert(input.data(), expected.data());
-            tested->Convert(input.data(), actual.data());
-            ASSERT_EQ(actual, expected) << label << ", frame " << frame;
+            for (int channel = 0; channel < 2; ++channel) {
+                Channel& c = channels[channel];
+                const std::vector<short> input = RandomFrame(rng_, plan.InputLength());
+                std::vector<short> expected(outputs + 1, 7);
+                std::vector<short> actual(outputs + 1, 7);
+                c.reference->Convert(input.data(), expected.data());
+                c.tested->Convert(input.data(), actual.data());
+                ASSERT_EQ(actual, expected) << label << ", channel " << channel << ", frame " << frame;
+            }
         }
     }
 
@@ -196,16 +214,16 @@ TEST_P(KernelPathTest, DownsamplerOnRandomGeometries) {
         const float outputRate = static_cast<float>(inputRate / step(rng_));
         const float d = static_cast<float>(duration(rng_));
         const int tapCount = taps(rng_);
-        TempFile file(CoefficientText(RandomCoefficients(rng_, tapCount)));
+        const std::vector<float> coefficients = RandomCoefficients(rng_, tapCount);
         const std::string label = "run " + std::to_string(run) + ": " + std::to_string(inputRate) +
                                   " -> " + std::to_string(outputRate) + " Hz, " +
                                   std::to_string(d) + " s, " + std::to_string(tapCount) + " taps";
-        CDownSampler reference(d, inputRate, outputRate, tapCount, file.path());
-        CDownSampler tested(d, inputRate, outputRate, tapCount, file.path());
-        if (reference.InputLength < tapCount / 2 || reference.OutputLength < 2) continue;
-        const std::unique_ptr<DownEngine> engine = DownEngine::OnPath(tested, GetParam());
+        const auto reference = MakeDownSampler(d, inputRate, outputRate, coefficients.data(), tapCount);
+        const auto tested = MakeDownSampler(d, inputRate, outputRate, coefficients.data(), tapCount);
+        if (reference->InputLength < tapCount / 2 || reference->OutputLength < 2) continue;
+        const std::unique_ptr<DownEngine> engine = DownEngine::OnPath(*tested, GetParam());
         ASSERT_NE(engine, nullptr) << label;
-        ExpectSameFrames(reference, tested, *engine, rng_, label);
+        ExpectSameFrames(*reference, *tested, *engine, rng_, label);
     }
 }
 
@@ -213,11 +231,11 @@ TEST_P(KernelPathTest, DownsamplerOnRandomGeometries) {
 // the frame, back and forth: the path's stripes refuse them, and the
 // converter keeps the scalar definition.
 TEST_P(KernelPathTest, DownsamplerWithWrappedPositions) {
-    TempFile file(CoefficientText(RandomCoefficients(rng_, 35)));
-    CDownSampler tested(2.14748365e9f, 2.14748365e9f, 5.96745508e-07f, 35, file.path());
-    ASSERT_EQ(tested.OutputLength, 1281);
-    EXPECT_EQ(DownEngine::OnPath(tested, GetParam()), nullptr);
-    EXPECT_EQ(DownEngine::ForConverter(tested)->Path(), KernelPath::kScalar);
+    const std::vector<float> coefficients = RandomCoefficients(rng_, 35);
+    const auto tested = MakeDownSampler(2.14748365e9f, 2.14748365e9f, 5.96745508e-07f, coefficients.data(), 35);
+    ASSERT_EQ(tested->OutputLength, 1281);
+    EXPECT_EQ(DownEngine::OnPath(*tested, GetParam()), nullptr);
+    EXPECT_EQ(DownEngine::ForConverter(*tested)->Path(), KernelPath::kScalar);
 }
 
 // Outputs so sparse that each stripe's windows lie far apart (19 outputs
@@ -225,12 +243,12 @@ TEST_P(KernelPathTest, DownsamplerWithWrappedPositions) {
 // their window.
 TEST_P(KernelPathTest, DownsamplerWithSparseAndDenseOutputs) {
     for (const auto& [inputRate, outputRate] : {std::pair{96000.0f, 1000.0f}, std::pair{22050.0f, 22000.0f}}) {
-        TempFile file(CoefficientText(RandomCoefficients(rng_, 95)));
-        CDownSampler reference(0.02f, inputRate, outputRate, 95, file.path());
-        CDownSampler tested(0.02f, inputRate, outputRate, 95, file.path());
-        const std::unique_ptr<DownEngine> engine = DownEngine::OnPath(tested, GetParam());
+        const std::vector<float> coefficients = RandomCoefficients(rng_, 95);
+        const auto reference = MakeDownSampler(0.02f, inputRate, outputRate, coefficients.data(), 95);
+        const auto tested = MakeDownSampler(0.02f, inputRate, outputRate, coefficients.data(), 95);
+        const std::unique_ptr<DownEngine> engine = DownEngine::OnPath(*tested, GetParam());
         ASSERT_NE(engine, nullptr) << outputRate;
-        ExpectSameFrames(reference, tested, *engine, rng_, std::to_string(outputRate) + " Hz");
+        ExpectSameFrames(*reference, *tested, *engine, rng_, std::to_string(outputRate) + " Hz");
     }
 }
 
@@ -247,13 +265,13 @@ TEST_P(KernelPathTest, UpsamplerOnRandomGeometries) {
         const float d = static_cast<float>(duration(rng_));
         const int l = factor(rng_);
         const int fileTaps = l * span(rng_) + static_cast<int>(rng_() % 3);
-        TempFile file(CoefficientText(RandomCoefficients(rng_, fileTaps)));
+        const std::vector<float> coefficients = RandomCoefficients(rng_, fileTaps);
         const std::string label = "run " + std::to_string(run) + ": " + std::to_string(inputRate) +
                                   " -> " + std::to_string(outputRate) + " Hz, " +
                                   std::to_string(d) + " s, factor " + std::to_string(l) + ", " +
                                   std::to_string(fileTaps) + " file taps";
         const auto make = [&] {
-            return std::make_unique<CUpSampler>(d, inputRate, outputRate, l, fileTaps, file.path());
+            return MakeUpSampler(d, inputRate, outputRate, l, coefficients.data(), fileTaps);
         };
         const std::unique_ptr<CUpSampler> geometry = make();
         if (geometry->InputLength < geometry->Span - 1 || geometry->OutputLength < 1) continue;
@@ -285,13 +303,13 @@ TEST_P(KernelPathTest, UpsamplerWithCommonFactors) {
         const float outputRate = static_cast<float>(inputRate * step(rng_));
         const float d = static_cast<float>(duration(rng_));
         const int fileTaps = factor * span(rng_) + static_cast<int>(rng_() % 3);
-        TempFile file(CoefficientText(RandomCoefficients(rng_, fileTaps)));
+        const std::vector<float> coefficients = RandomCoefficients(rng_, fileTaps);
         const std::string label = "run " + std::to_string(run) + ": 8000 -> " +
                                   std::to_string(outputRate) + " Hz, " + std::to_string(d) +
                                   " s, factor " + std::to_string(factor) + ", " +
                                   std::to_string(fileTaps) + " file taps";
         const auto make = [&] {
-            return std::make_unique<CUpSampler>(d, inputRate, outputRate, factor, fileTaps, file.path());
+            return MakeUpSampler(d, inputRate, outputRate, factor, coefficients.data(), fileTaps);
         };
         if (make()->OutputLength < 1) continue;
         ExpectUpLayoutsMatch(make, label);
@@ -303,18 +321,18 @@ TEST_P(KernelPathTest, UpsamplerWithCommonFactors) {
 TEST_P(KernelPathTest, UpsamplerFollowsCoefficientsWrittenBetweenFrames) {
     for (const int factor : {2, 8, 32, 160}) {
         const int fileTaps = factor * 12 + 1;
-        TempFile file(CoefficientText(RandomCoefficients(rng_, fileTaps)));
+        const std::vector<float> coefficients = RandomCoefficients(rng_, fileTaps);
         const std::vector<float> rewritten = RandomCoefficients(rng_, fileTaps);
         for (const auto& [layout, layoutName] : kUpLayouts) {
             const std::string label = "factor " + std::to_string(factor) + ", " + layoutName;
-            CUpSampler reference(0.02f, 8000.0f, 22050.0f, factor, fileTaps, file.path());
-            CUpSampler tested(0.02f, 8000.0f, 22050.0f, factor, fileTaps, file.path());
-            const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(tested, GetParam(), layout);
+            const auto reference = MakeUpSampler(0.02f, 8000.0f, 22050.0f, factor, coefficients.data(), fileTaps);
+            const auto tested = MakeUpSampler(0.02f, 8000.0f, 22050.0f, factor, coefficients.data(), fileTaps);
+            const std::unique_ptr<UpEngine> engine = UpEngine::OnPath(*tested, GetParam(), layout);
             ASSERT_NE(engine, nullptr) << label;
-            ExpectSameFrames(reference, tested, *engine, rng_, label);
-            std::copy(rewritten.begin(), rewritten.end(), reference.Coefficients);
-            std::copy(rewritten.begin(), rewritten.end(), tested.Coefficients);
-            ExpectSameFrames(reference, tested, *engine, rng_, label + ", rewritten");
+            ExpectSameFrames(*reference, *tested, *engine, rng_, label);
+            std::copy(rewritten.begin(), rewritten.end(), reference->Coefficients);
+            std::copy(rewritten.begin(), rewritten.end(), tested->Coefficients);
+            ExpectSameFrames(*reference, *tested, *engine, rng_, label + ", rewritten");
         }
     }
 }

@@ -168,7 +168,7 @@ struct UpOutputLanesKernel {
         UpOutputLanesScratch& scratch = layout.outputScratch;
         RelayOutputLanesIfWritten(s, v.coefficients, scratch);
         WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
-        const Frame f{s.first.data, s.block.data, scratch.blocks.data, scratch.work.data,
+        const Frame f{s.first.data, s.block.data, scratch.Blocks(), scratch.work.data,
                       v.upperWeight, v.lowerWeight, dst, BlockDoubles(s), s.taps};
         const int left = s.outputs % W;
         if (s.lowerOnly) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace velumor {
@@ -73,7 +75,13 @@ void OrderGroups(UpOutputLanes& s, int whole) {
     std::copy(leftOver.begin(), leftOver.end(), s.order.data + shared);
 }
 
+// Work widened, then zeros as far as a group's taps reach past it.
+AlignedArray<double> NewWork(const UpOutputLanes& s) {
+    return NewAlignedZeroedArray<double>(std::int64_t{s.workLength} + s.taps + s.lanes);
+}
+
 }  // namespace
+
 
 std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int* phase,
                                                  int outputLength, int factor, int g,
@@ -133,15 +141,32 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
 }
 
 UpOutputLanesScratch MakeUpOutputLanesScratch(const UpOutputLanes& s, const float* coefficients) {
+    UpOutputLanesScratch scratch = MakeUpOutputLanesBlocks(s, coefficients);
+    scratch.work = NewWork(s);
+    return scratch;
+}
+
+UpOutputLanesScratch MakeUpOutputLanesBlocks(const UpOutputLanes& s, const float* coefficients) {
     UpOutputLanesScratch scratch;
-    scratch.blocks = NewAlignedZeroedArray<double>(s.blocks * BlockDoubles(s));
-    scratch.work = NewAlignedZeroedArray<double>(std::int64_t{s.workLength} + s.taps + s.lanes);
-    LayBlocks(s, coefficients, scratch.blocks.data);
-    if (!s.coefficientsFixed) {
+    AlignedArray<double> blocks = NewAlignedZeroedArray<double>(std::int64_t{s.blocks} * BlockDoubles(s));
+    LayBlocks(s, coefficients, blocks.data);
+    if (s.coefficientsFixed) {
+        scratch.fixedBlocks = std::make_shared<const AlignedArray<double>>(std::move(blocks));
+    } else {
+        scratch.ownBlocks = std::move(blocks);
         const std::int64_t taps = TapsOfFilter(s);
         scratch.laidFrom = NewZeroedArray<float>(taps);
         std::memcpy(scratch.laidFrom.get(), coefficients, sizeof(float) * static_cast<std::size_t>(taps));
     }
+    return scratch;
+}
+
+UpOutputLanesScratch ShareUpOutputLanesScratch(const UpOutputLanes& s,
+                                               const UpOutputLanesScratch& other) {
+    if (!s.coefficientsFixed) return MakeUpOutputLanesScratch(s, other.laidFrom.get());
+    UpOutputLanesScratch scratch;
+    scratch.fixedBlocks = other.fixedBlocks;
+    scratch.work = NewWork(s);
     return scratch;
 }
 
@@ -150,7 +175,7 @@ void RelayOutputLanesIfWritten(const UpOutputLanes& s, const float* coefficients
     if (s.coefficientsFixed) return;
     const auto bytes = sizeof(float) * static_cast<std::size_t>(TapsOfFilter(s));
     if (std::memcmp(scratch.laidFrom.get(), coefficients, bytes) == 0) return;
-    LayBlocks(s, coefficients, scratch.blocks.data);
+    LayBlocks(s, coefficients, scratch.ownBlocks.data);
     std::memcpy(scratch.laidFrom.get(), coefficients, bytes);
 }
 

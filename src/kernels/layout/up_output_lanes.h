@@ -20,8 +20,11 @@
 // the order of their blocks. Where no output shows its upper sum
 // (kernels/upper_sums.h), the blocks hold the lower coefficients only and
 // the groups form only the lower sums. The blocks are laid out when the
-// kernel is built and, where the converter's coefficients can be written
-// (a CUpSampler's are public), again on the first frame after they were.
+// kernel is built. Where the converter's coefficients are fixed, they never
+// change: the kernels of converters with the same plan and coefficients (a
+// stream's channels) share them, read-only. Where the coefficients can be
+// written (a CUpSampler's are public), each kernel has its own and lays them
+// out again on the first frame after they were.
 #ifndef VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
 #define VELUMOR_KERNELS_LAYOUT_UP_OUTPUT_LANES_H
 
@@ -60,12 +63,15 @@ inline std::int64_t BlockDoubles(const UpOutputLanes& plan) {
     return std::int64_t{plan.taps} * (plan.lowerOnly ? 1 : 2) * plan.lanes;
 }
 
-// What the kernel reads besides the plan: the coefficient blocks, Work
-// widened each frame, and the coefficients the blocks were laid out from.
+// What the kernel reads besides the plan: the coefficient blocks (blocks x
+// BlockDoubles), shared where the coefficients are fixed, else its own with
+// the coefficients they were laid out from; and Work, widened each frame.
 struct UpOutputLanesScratch {
-    AlignedArray<double> blocks;  // blocks x BlockDoubles
-    AlignedArray<double> work;    // workLength, widened, then zeros
-    std::unique_ptr<float[]> laidFrom;  // F * G + 1, unless the coefficients are fixed
+    std::shared_ptr<const AlignedArray<double>> fixedBlocks;
+    AlignedArray<double> ownBlocks;
+    std::unique_ptr<float[]> laidFrom;  // F * G + 1
+    AlignedArray<double> work;          // workLength, widened, then zeros
+    const double* Blocks() const { return fixedBlocks ? fixedBlocks->data : ownBlocks.data; }
 };
 
 // The layout for an upsampler with these positions, for vectors of `lanes`
@@ -79,6 +85,15 @@ std::unique_ptr<UpOutputLanes> MakeUpOutputLanes(const int* baseIndex, const int
 
 // The scratch of a plan, its blocks laid out from `coefficients`.
 UpOutputLanesScratch MakeUpOutputLanesScratch(const UpOutputLanes& plan, const float* coefficients);
+
+// The same without Work: the blocks alone, for other kernels to share.
+UpOutputLanesScratch MakeUpOutputLanesBlocks(const UpOutputLanes& plan, const float* coefficients);
+
+// The scratch of another kernel of the same plan and coefficients: the
+// blocks of `other`, shared where the coefficients are fixed and laid out
+// again otherwise, and Work of its own.
+UpOutputLanesScratch ShareUpOutputLanesScratch(const UpOutputLanes& plan,
+                                               const UpOutputLanesScratch& other);
 
 // Lays the blocks out again from `coefficients` where they differ from the
 // ones they were laid out from.
