@@ -86,7 +86,7 @@ StreamRecipe StreamChooser::Make(int inputRate, int outputRate) {
                         std::string(up ? "145-tap filter, factor 8; tones to 3400 Hz within "
                                          "+/-0.09 dB, every other component -19.6 dB or lower"
                                        : "35-tap filter; tones to 3400 Hz within +/-1.35 dB, every "
-                                         "other component -29.0 dB or lower");
+                                         "other component -29.0 dB or lower, aliases -28.8 dB");
     } else {
         r.description = rates + ": " + DescribeDesign(r);
     }
