@@ -87,7 +87,7 @@ void PlanFile(const velumor_stream_config& c, ConverterRecipe& r) {
     r.frameSeconds = static_cast<float>(
         c.frame_duration != 0.0
             ? c.frame_duration
-            : DefaultFrameSeconds(c.input_rate, c.output_rate, false, r.factor));
+            : DefaultFrameSeconds(c.input_rate, c.output_rate, r.OnTheFineGrid(), r.factor));
 }
 
 void PlanBuiltIn(const velumor_stream_config& c, ConverterRecipe& r) {
@@ -105,7 +105,7 @@ void PlanBuiltIn(const velumor_stream_config& c, ConverterRecipe& r) {
     r.factor = r.up ? 8 : 1;
     r.frameSeconds = static_cast<float>(
         c.frame_duration != 0.0 ? c.frame_duration
-                                : DefaultFrameSeconds(c.input_rate, c.output_rate, true, r.factor));
+                                : DefaultFrameSeconds(c.input_rate, c.output_rate, false, r.factor));
 }
 
 void PlanDesigned(const velumor_stream_config& c, ConverterRecipe& r) {

@@ -31,6 +31,12 @@ struct ConverterRecipe {
     // kFineGrid: frame lengths, positions and coefficients, shared by every
     // channel's converter.
     std::shared_ptr<const FineGridPlan> fineGrid;
+
+    // Whether the converter takes its positions from a Step on a grid
+    // `factor` times the input rate (the built-in upsampler's is exact).
+    bool OnTheFineGrid() const {
+        return kind == Kind::kFineGrid || (kind == Kind::kFile && fineGridFile);
+    }
 };
 
 // The converter of one channel, whichever kind the recipe names.

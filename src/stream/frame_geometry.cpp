@@ -42,15 +42,14 @@ Alignment AlignmentFor(int g, int inputRate, int outputRate) {
     return {0, rounded, exact - static_cast<double>(rounded)};
 }
 
-double DefaultFrameSeconds(int inputRate, int outputRate, bool builtIn, int factor) {
+double DefaultFrameSeconds(int inputRate, int outputRate, bool fineGrid, int factor) {
     const std::int64_t common = std::gcd(inputRate, outputRate);
     // Every multiple of 1 / common seconds holds whole samples at both rates.
     const std::int64_t multiple =
         std::max<std::int64_t>(1, std::llround(0.02 * static_cast<double>(common)));
-    const bool up = outputRate > inputRate;
-    const bool exact = builtIn || UpStepIsExact(multiple * inputRate / common,
-                                                multiple * outputRate / common, factor);
-    const std::int64_t chosen = (up && !exact) ? 1 : multiple;
+    const bool exact = !fineGrid || UpStepIsExact(multiple * inputRate / common,
+                                                  multiple * outputRate / common, factor);
+    const std::int64_t chosen = exact ? multiple : 1;
     // Rounded to float, as the converters take it.
     return static_cast<double>(
         static_cast<float>(static_cast<double>(chosen) / static_cast<double>(common)));

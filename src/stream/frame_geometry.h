@@ -21,13 +21,13 @@ struct Alignment {
 Alignment AlignmentFor(int g, int inputRate, int outputRate);
 
 // The default frame duration: frames hold whole numbers of samples at both
-// rates, about 20 ms of them. The upsampler takes each frame's output
-// positions from its Step but their input samples from the frame lengths;
-// where Step is inexact and an output falls exactly on an input sample, the
-// two disagree by one input sample. Frames of 1 / gcd(rates) seconds have no
-// such output after the first, so the upsampler gets those unless its Step
-// is exact (always so with the built-in filter).
-double DefaultFrameSeconds(int inputRate, int outputRate, bool builtIn, int factor);
+// rates, about 20 ms of them. The fine grid (CUpSampler's algorithm, either
+// direction) takes each frame's output positions from its Step but their
+// input samples from the frame lengths; where Step is inexact and an output
+// falls exactly on an input sample, the two disagree by one input sample.
+// Frames of 1 / gcd(rates) seconds have no such output after the first, so
+// the fine grid gets those unless its Step with this factor is exact.
+double DefaultFrameSeconds(int inputRate, int outputRate, bool fineGrid, int factor);
 
 // Throws StreamError (VELUMOR_ERROR_FRAME) unless frames of inputLength and
 // outputLength samples keep the rate ratio exactly (otherwise the output

@@ -5,8 +5,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "stream/errors.h"
 #include "common/frame_length.h"
+#include "stream/errors.h"
 #include "stream/filter_plan.h"
 #include "stream/frame_geometry.h"
 
@@ -31,8 +31,7 @@ Stream::Stream(const velumor_stream_config& config) : channels_(config.channels)
     const float rateOut = static_cast<float>(r.outputRate);
     CheckFrameGeometry(FrameLength(r.frameSeconds, rateIn), FrameLength(r.frameSeconds, rateOut),
                        r.inputRate, r.outputRate,
-                       DefaultFrameSeconds(r.inputRate, r.outputRate,
-                                           r.kind == ConverterRecipe::Kind::kBuiltIn, r.factor));
+                       DefaultFrameSeconds(r.inputRate, r.outputRate, r.OnTheFineGrid(), r.factor));
     converters_.reserve(static_cast<std::size_t>(channels_));
     while (converters_.size() < converters_.capacity()) converters_.emplace_back(r);
     const FrameConverter& first = converters_.front();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "stream_runner.h"
@@ -228,6 +229,27 @@ TEST(OffsetTest, IsZeroWhenAlignedAndTellsWhatAnOddDelayLeaves) {
         if (std::abs(out[i]) > std::abs(out[peak])) peak = i;
     }
     EXPECT_NEAR(static_cast<double>(peak), 3001.0 * 22050.0 / 8000.0 + offset, 0.5);
+}
+
+// The designed filter written to a file and run with its taps and factor,
+// frame left to the stream: the designed stream, bit for bit, also going
+// down at a Step that is inexact (48000 -> 44100 Hz at factor 64), where
+// only frames of 1 / 300 s keep every output on its input sample.
+TEST(CoefficientFileTest, RunsLikeTheDesignItWasWrittenFrom) {
+    for (const auto& [in, out, factor] : {std::tuple{48000, 44100, 64}, std::tuple{22050, 8000, 0},
+                                          std::tuple{8000, 22050, 0}}) {
+        SCOPED_TRACE(std::to_string(in) + " -> " + std::to_string(out));
+        velumor_filter_design d{};
+        ASSERT_EQ(velumor_design_filter(in, out, 0, factor, nullptr, 0, &d), VELUMOR_ERROR_OUTPUT_SIZE);
+        std::vector<float> h(static_cast<std::size_t>(d.taps));
+        ASSERT_EQ(velumor_design_filter(in, out, 0, factor, h.data(), h.size(), &d), VELUMOR_OK);
+        const TempFile file("");
+        ASSERT_EQ(velumor_write_coefficients(file.path(), h.data(), h.size()), VELUMOR_OK);
+        StreamSetup fromFile = Pair(in, out, 1, d.taps, d.factor);
+        fromFile.coefficientFile = file.path();
+        const std::vector<std::int16_t> input = TestSignal(static_cast<std::size_t>(in) / 5, 1, 9);
+        EXPECT_EQ(OneShot(fromFile, input), OneShot(Pair(in, out, 1, 0, factor), input));
+    }
 }
 
 }  // namespace
