@@ -80,20 +80,7 @@ void Up(benchmark::State& state, KernelPath path, UpLayoutChoice layout, float s
               2.0 * (converter->Span - 1));
 }
 
-// The rate pairs the stream library runs on the fine-grid converter, with
-// factor L and G input samples a grid value: 20 ms frames.
-struct Designed {
-    const char* name;
-    float inputRate;
-    float outputRate;
-    int factor;
-    int g;
-};
-constexpr Designed kDesigned[] = {
-    {"22050to8000", 22050.0f, 8000.0f, 160, 110},  {"44100to48000", 44100.0f, 48000.0f, 160, 42},
-    {"8000to22050", 8000.0f, 22050.0f, 441, 42},   {"48000to44100", 48000.0f, 44100.0f, 147, 44},
-    {"48000to16000", 48000.0f, 16000.0f, 1, 100},  {"24000to8000", 24000.0f, 8000.0f, 1, 250},
-};
+using Designed = bench::DesignedGeometry;
 
 void FineGrid(benchmark::State& state, KernelPath path, UpLayoutChoice layout, Designed d) {
     const double cutoff = 0.45 * std::min(d.inputRate, d.outputRate) / (double{d.inputRate} * d.factor);
@@ -140,7 +127,7 @@ void RegisterAll() {
                                                  Up, path, layout, 0.02f, factor, g);
                 }
             }
-            for (const Designed& d : kDesigned) {
+            for (const Designed& d : bench::kDesignedGeometries) {
                 benchmark::RegisterBenchmark((job + "/" + name + "/" + d.name + "/20ms").c_str(),
                                              FineGrid, path, layout, d);
             }

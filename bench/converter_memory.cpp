@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "bench_support.h"
 #include "converters/converter_builder.h"
 #include "converters/fine_grid_converter.h"
 #include "converters/up_engine.h"
@@ -94,15 +95,7 @@ void ReportFactor(int factor, int g) {
                 arrays, kept, static_cast<double>(kept) / static_cast<double>(arrays));
 }
 
-struct Designed {
-    const char* name;
-    float inputRate;
-    float outputRate;
-    int factor;
-    int g;
-};
-
-void ReportDesigned(const Designed& d) {
+void ReportDesigned(const bench::DesignedGeometry& d) {
     const std::size_t beforePlan = live;
     const auto plan = std::make_shared<velumor::FineGridPlan>(
         0.02f, d.inputRate, d.outputRate, d.factor,
@@ -111,7 +104,10 @@ void ReportDesigned(const Designed& d) {
     const std::size_t before = live;
     const velumor::FineGridConverter converter(plan);
     const std::size_t kept = live - before;
-    std::printf("| %-16s | %3d | %3d | %9zu | %9zu |\n", d.name, d.factor, d.g, planBytes, kept);
+    char pair[32];
+    std::snprintf(pair, sizeof pair, "%.0f -> %.0f", static_cast<double>(d.inputRate),
+                  static_cast<double>(d.outputRate));
+    std::printf("| %-16s | %3d | %3d | %9zu | %9zu |\n", pair, d.factor, d.g, planBytes, kept);
 }
 
 }  // namespace
@@ -130,13 +126,6 @@ int main() {
     }
     std::printf("\n| fine grid, 20 ms | L | G | plan B | one channel B |\n");
     std::printf("|---|---:|---:|---:|---:|\n");
-    for (const Designed& d : {Designed{"22050 -> 8000", 22050.0f, 8000.0f, 160, 110},
-                              Designed{"44100 -> 48000", 44100.0f, 48000.0f, 160, 42},
-                              Designed{"8000 -> 22050", 8000.0f, 22050.0f, 441, 42},
-                              Designed{"48000 -> 44100", 48000.0f, 44100.0f, 147, 44},
-                              Designed{"48000 -> 16000", 48000.0f, 16000.0f, 1, 100},
-                              Designed{"24000 -> 8000", 24000.0f, 8000.0f, 1, 250}}) {
-        ReportDesigned(d);
-    }
+    for (const bench::DesignedGeometry& d : bench::kDesignedGeometries) ReportDesigned(d);
     return 0;
 }
