@@ -95,18 +95,33 @@ std::vector<double> FoldingTones(const ToneBands& bands) {
     return Spread(bands.foldFromHz + 3.1, bands.foldToHz - 0.005 * bands.foldToHz, kFoldingTones);
 }
 
+ToneOutcome MeasurePassbandTone(const ConverterKind& kind, RatePair rates, double hz) {
+    const Analysed a = Analyse(kind, rates, hz, true, rates.output / 2);
+    ToneOutcome tone;
+    tone.inputHz = hz;
+    tone.levelDb = Decibels(a.toneAmplitude / kTestAmplitude);
+    tone.worstDb = Decibels(a.largest.amplitude / a.toneAmplitude);
+    tone.worstHz = a.largest.hz;
+    return tone;
+}
+
+ToneOutcome MeasureFoldingTone(const ConverterKind& kind, RatePair rates, double hz) {
+    const Analysed a = Analyse(kind, rates, hz, false, BandsOf(rates).edgeHz);
+    ToneOutcome tone;
+    tone.inputHz = hz;
+    tone.folding = true;
+    tone.worstDb = Decibels(a.largest.amplitude / kTestAmplitude);
+    tone.worstHz = a.largest.hz;
+    return tone;
+}
+
 EndToEnd MeasureEndToEnd(const ConverterKind& kind, RatePair rates) {
     const ToneBands bands = BandsOf(rates);
     EndToEnd result;
     result.worstComponentDb = -std::numeric_limits<double>::infinity();
     result.aliasDb = -std::numeric_limits<double>::infinity();
     for (double hz : PassbandTones(bands)) {
-        const Analysed a = Analyse(kind, rates, hz, true, rates.output / 2);
-        ToneOutcome tone;
-        tone.inputHz = hz;
-        tone.levelDb = Decibels(a.toneAmplitude / kTestAmplitude);
-        tone.worstDb = Decibels(a.largest.amplitude / a.toneAmplitude);
-        tone.worstHz = a.largest.hz;
+        const ToneOutcome tone = MeasurePassbandTone(kind, rates, hz);
         result.deviationDb = std::max(result.deviationDb, std::abs(tone.levelDb));
         if (tone.worstDb > result.worstComponentDb) {
             result.worstComponentDb = tone.worstDb;
@@ -116,12 +131,7 @@ EndToEnd MeasureEndToEnd(const ConverterKind& kind, RatePair rates) {
         result.tones.push_back(tone);
     }
     for (double hz : FoldingTones(bands)) {
-        const Analysed a = Analyse(kind, rates, hz, false, bands.edgeHz);
-        ToneOutcome tone;
-        tone.inputHz = hz;
-        tone.folding = true;
-        tone.worstDb = Decibels(a.largest.amplitude / kTestAmplitude);
-        tone.worstHz = a.largest.hz;
+        const ToneOutcome tone = MeasureFoldingTone(kind, rates, hz);
         if (tone.worstDb > result.aliasDb) {
             result.aliasDb = tone.worstDb;
             result.aliasHz = tone.worstHz;

@@ -48,6 +48,11 @@ struct EndToEnd {
     double deviationDb = 0;  // largest |level| of a passband tone
 };
 
+// One tone (at -6 dBFS) through a new converter in 20 ms chunks, analysed
+// as below: a passband tone, or one that would fold into the band.
+ToneOutcome MeasurePassbandTone(const ConverterKind& kind, RatePair rates, double hz);
+ToneOutcome MeasureFoldingTone(const ConverterKind& kind, RatePair rates, double hz);
+
 // Converts each tone (at -6 dBFS) through a new converter in 20 ms chunks
 // and analyses a block of the output past the start-up: the tone fitted by
 // least squares and removed, then the Kaiser-windowed spectrum of the rest.
