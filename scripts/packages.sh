@@ -18,3 +18,5 @@ PYTHON_PACKAGES=(python3-dev python3-venv python3-setuptools python3-wheel pytho
 TOOL_PACKAGES=(libsndfile1-dev sox)
 # The ABI check against the committed baseline (scripts/ci-abi.sh).
 ABI_PACKAGES=(abigail-tools)
+# The JavaScript package's WebAssembly build (emscripten) and its browser check.
+JS_PACKAGES=(emscripten chromium)
