@@ -20,6 +20,7 @@ VectorCode CodeFor(KernelPath path) {
     switch (path) {
         case KernelPath::kSse2: return Sse2Code();
         case KernelPath::kNeon: return NeonCode();
+        case KernelPath::kSimd128: return Simd128Code();
         case KernelPath::kAvx2: return Avx2Code();
         case KernelPath::kAvx512: return Avx512Code();
         default: return {};

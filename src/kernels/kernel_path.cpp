@@ -21,6 +21,8 @@ bool ProcessorRuns(KernelPath path) {
                    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
 #elif defined(__aarch64__)
         case KernelPath::kNeon: return true;
+#elif defined(__wasm_simd128__)
+        case KernelPath::kSimd128: return true;
 #endif
         default: return false;
     }
@@ -35,6 +37,7 @@ const char* KernelPathName(KernelPath path) {
         case KernelPath::kNeon: return "neon";
         case KernelPath::kAvx2: return "avx2";
         case KernelPath::kAvx512: return "avx512";
+        case KernelPath::kSimd128: return "simd128";
     }
     return "unknown";
 }

@@ -11,13 +11,16 @@ enum class KernelPath : int {
     kNeon = 2,    // two doubles a vector: Advanced SIMD, the aarch64 baseline
     kAvx2 = 3,    // four doubles a vector, with FMA
     kAvx512 = 4,  // eight doubles a vector
+    kSimd128 = 5,  // two doubles a vector: WebAssembly's 128-bit SIMD
 };
 
 // Every path, slowest first.
 constexpr KernelPath kKernelPaths[] = {KernelPath::kScalar, KernelPath::kSse2, KernelPath::kNeon,
+                                       KernelPath::kSimd128,
                                        KernelPath::kAvx2, KernelPath::kAvx512};
 
-// A short lower-case name ("scalar", "sse2", "neon", "avx2", "avx512").
+// A short lower-case name ("scalar", "sse2", "neon", "simd128", "avx2",
+// "avx512").
 const char* KernelPathName(KernelPath path);
 
 // True when this build has the path and the processor runs it.

@@ -47,9 +47,12 @@ float FromBits(std::uint32_t bits) {
 }
 
 // The C library's correctly rounded conversion (the tests run in the "C"
-// locale, whose decimal point the texts use).
+// locale, whose decimal point the texts use). Some C libraries drop the
+// sign of a zero that a tiny negative number rounds to; the zero keeps it.
 void ExpectAsStrtof(const std::string& text) {
-    EXPECT_EQ(Bits(Convert(text)), Bits(std::strtof(text.c_str(), nullptr))) << text;
+    float expected = std::strtof(text.c_str(), nullptr);
+    if (expected == 0.0f) expected = text[0] == '-' ? -0.0f : 0.0f;
+    EXPECT_EQ(Bits(Convert(text)), Bits(expected)) << text;
 }
 
 // The exact decimal value of a double (every float and every midpoint of

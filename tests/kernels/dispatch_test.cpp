@@ -35,6 +35,10 @@ constexpr NamedPath kPaths[] = {
 constexpr NamedPath kPaths[] = {
     {"neon", KernelPath::kNeon},
 };
+#elif defined(__wasm_simd128__)
+constexpr NamedPath kPaths[] = {
+    {"simd128", KernelPath::kSimd128},
+};
 #else
 constexpr NamedPath kPaths[] = {
     {"scalar", KernelPath::kScalar},

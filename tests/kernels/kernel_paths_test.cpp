@@ -449,7 +449,7 @@ TEST_P(KernelPathTest, FineGridPlansOnTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, KernelPathTest,
-                         ::testing::Values(KernelPath::kSse2, KernelPath::kNeon,
+                         ::testing::Values(KernelPath::kSse2, KernelPath::kNeon, KernelPath::kSimd128,
                                            KernelPath::kAvx2, KernelPath::kAvx512),
                          [](const ::testing::TestParamInfo<KernelPath>& info) {
                              return PathName(info.param);

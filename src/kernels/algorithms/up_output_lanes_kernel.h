@@ -169,7 +169,8 @@ struct UpOutputLanesKernel {
         RelayOutputLanesIfWritten(s, v.coefficients, scratch);
         WidenFloats<Ops>(v.work, scratch.work.data, s.workLength);
         const Frame f{s.first.data, s.block.data, scratch.Blocks(), scratch.work.data,
-                      v.upperWeight, v.lowerWeight, dst, BlockDoubles(s), s.taps};
+                      v.upperWeight, v.lowerWeight, dst,
+                      static_cast<std::ptrdiff_t>(BlockDoubles(s)), s.taps};
         const int left = s.outputs % W;
         if (s.lowerOnly) {
             ConvertFrame<true>(s, f, left);

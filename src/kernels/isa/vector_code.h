@@ -26,6 +26,7 @@ VectorCode Avx512Code();
 VectorCode Avx2Code();
 VectorCode Sse2Code();
 VectorCode NeonCode();
+VectorCode Simd128Code();
 
 }  // namespace velumor
 
