@@ -19,4 +19,4 @@ TOOL_PACKAGES=(libsndfile1-dev sox)
 # The ABI check against the committed baseline (scripts/ci-abi.sh).
 ABI_PACKAGES=(abigail-tools)
 # The JavaScript package's WebAssembly build (emscripten) and its browser check.
-JS_PACKAGES=(emscripten chromium)
+WASM_PACKAGES=(emscripten chromium)
