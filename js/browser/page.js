@@ -7,7 +7,11 @@
   const status = document.getElementById('status');
   const post = (where, body) => fetch(where, { method: 'POST', body });
   try {
-    const wasm = await createVelumorWasm();
+    // Loaded as in Node: the factory fills the object it is given before it
+    // returns, the module being compiled synchronously (its promise is not
+    // needed).
+    const wasm = {};
+    createVelumorWasm(wasm);
     const binding = velumorWasmBindingCore.makeWasmBinding(wasm);
     if (new URLSearchParams(location.search).get('mode') === 'bench') {
       const figures = velumorSpeed.measure(binding, () => performance.now());
