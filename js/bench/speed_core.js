@@ -25,7 +25,7 @@
 
   // now(): milliseconds. Returns [{ pair, realTime }], the stream's
   // creation (the filter's design) included in neither.
-  function measure(binding, now, { seconds = 20, passes = 5 } = {}) {
+  function measure(binding, now, { seconds = 120, passes = 9 } = {}) {
     const entries = PAIRS.map(([from, to]) => ({ from, to, input: speechBand(from, seconds), times: [] }));
     for (let pass = 0; pass < passes; ++pass) {
       for (const e of entries) {

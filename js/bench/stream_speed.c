@@ -1,7 +1,7 @@
 /*
  * The C stream library's x real time on the signal and chunks that
- * js/bench/speed_core.js times through WebAssembly: 20 s of speech-band
- * tones in 20 ms chunks, the median of five passes, each pass going round
+ * js/bench/speed_core.js times through WebAssembly: 120 s of speech-band
+ * tones in 20 ms chunks, the median of nine passes, each pass going round
  * every pair. Usage: stream_speed
  */
 #define _POSIX_C_SOURCE 199309L
@@ -13,9 +13,9 @@
 
 #include <velumor_stream.h>
 
-enum { kPairs = 2, kPasses = 5 };
+enum { kPairs = 2, kPasses = 9 };
 static const int kRates[kPairs][2] = {{22050, 8000}, {24000, 8000}};
-static const double kSeconds = 20.0;
+static const double kSeconds = 120.0;
 static const double kPi = 3.14159265358979323846;
 
 static double Now(void) {
