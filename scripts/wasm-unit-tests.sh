@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the library's unit tests (velumor_tests' sources, with Debian's
-# GoogleTest sources) for WebAssembly and runs them under Node, so that the
-# simd128 kernel path is checked against the scalar one as every native path
-# is. Usage: scripts/wasm-unit-tests.sh [gtest flags]
+# Builds the library's unit tests (velumor_tests' and the design tests'
+# sources, with Debian's GoogleTest sources) for WebAssembly and runs them
+# under Node, so that the simd128 kernel path is checked against the scalar
+# one as every native path is. Usage: scripts/wasm-unit-tests.sh [gtest flags]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,7 +15,11 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # The library objects as js/wasm/build.sh compiles them.
 bash js/wasm/build.sh "$out/velumor_wasm.js" "$out/library" > /dev/null
 
-tests=$(sed -n '/^add_executable(velumor_tests$/,/^)$/p' tests/CMakeLists.txt | grep '\.cpp$')
+# velumor_tests' sources, and those of the design's tests (whose exact sine
+# and cosine must give the same bits here).
+tests=$(sed -n '/^add_executable(velumor_tests$/,/^)$/p' tests/CMakeLists.txt | grep '\.cpp$'
+        sed -n 's/^add_executable(velumor_stream_design_tests \(.*\))$/\1/p' tests/stream/CMakeLists.txt |
+          tr ' ' '\n' | sed 's|^|stream/|')
 flags=(-O2 -std=c++17 -msimd128 -fwasm-exceptions -Iinclude -Isrc -Itests -I"$gtest/include" -I"$gtest")
 objects=()
 running=0

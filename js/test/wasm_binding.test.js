@@ -133,19 +133,15 @@ test('a coefficient file, relative or absolute, is read as the tool reads it', {
 });
 
 test('designFilter gives the coefficients the tool writes', { skip: noWasm || noTool }, () => {
-  for (const [from, to] of [[22050, 8000], [48000, 16000], [8000, 44100]]) {
+  // The first four came out differently while the design's sine seeds were
+  // the C libraries' (glibc's and emscripten's disagree in the last bit).
+  for (const [from, to] of [[22050, 8000], [8000, 44100], [11025, 32000], [44100, 24000], [48000, 16000]]) {
     const file = path.join(scratch, 'design.txt');
     execFileSync(tool, ['design', '--from', String(from), '--to', String(to), '--out', file, '-q', '-f']);
     const written = fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => Math.fround(Number(l.split(' ')[1])));
     const design = binding.designFilter(from, to, 0, 0);
     assert.strictEqual(design.taps, written.length);
-    // The design takes its sine seeds from the C library's sin and cos,
-    // whose last bit differs between C libraries: a coefficient near a zero
-    // of the sinc, far out in the window (below 1e-18), can differ in its
-    // low digits. Every other coefficient is the same float.
-    const differing = written.filter((v, i) => v !== design.coefficients[i] &&
-      !(Math.abs(v) < 1e-18 && Math.abs(design.coefficients[i] - v) < 1e-20));
-    assert.deepStrictEqual(differing, []);
+    assert.deepStrictEqual(Array.from(design.coefficients), written);
     assert.ok(design.worstComponentDb < -85 && design.factor >= 1 && design.filterRate === from * design.factor);
   }
 });

@@ -10,6 +10,8 @@
 #include <complex>
 #include <cstddef>
 
+#include "stream/sine_cosine.h"
+
 namespace velumor::stream {
 namespace {
 
@@ -25,15 +27,20 @@ Complex Multiply(Complex a, Complex b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// cos(angle) + i sin(angle), the same bits on every platform.
+Complex Rotor(double angle) {
+    const SineCosine s = SinCos(angle);
+    return {s.cosine, s.sine};
+}
+
 // e^{-2 pi i k / n} for k < count, exact every 64 entries and by rotation
 // in between (error a few units in the last place, for few trig calls).
 std::vector<Complex> Twiddles(std::size_t n, std::size_t count) {
     std::vector<Complex> w(count);
     const double unit = -2.0 * kPi / static_cast<double>(n);
-    const Complex step(std::cos(unit), std::sin(unit));
+    const Complex step = Rotor(unit);
     for (std::size_t k = 0; k < count; ++k) {
-        w[k] = k % 64 == 0 ? Complex(std::cos(unit * static_cast<double>(k)), std::sin(unit * static_cast<double>(k)))
-                           : Multiply(w[k - 1], step);
+        w[k] = k % 64 == 0 ? Rotor(unit * static_cast<double>(k)) : Multiply(w[k - 1], step);
     }
     return w;
 }
@@ -75,7 +82,7 @@ std::size_t PointsFor(std::size_t length) {
 }
 
 // sin(pi x) / (pi x)
-double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double Sinc(double x) { return x == 0.0 ? 1.0 : SinCos(kPi * x).sine / (kPi * x); }
 
 }  // namespace
 
@@ -131,8 +138,8 @@ double AmplitudeResponse::At(double hz) const {
     // cos(k w) by rotation, re-anchored every 256 taps to keep it exact.
     for (std::size_t k = 1; k <= centre; k += 256) {
         const std::size_t stop = std::min(centre, k + 255);
-        Complex rotor(std::cos(w * static_cast<double>(k)), std::sin(w * static_cast<double>(k)));
-        const Complex step(std::cos(w), std::sin(w));
+        Complex rotor = Rotor(w * static_cast<double>(k));
+        const Complex step = Rotor(w);
         for (std::size_t i = k; i <= stop; ++i) {
             sum += 2.0 * static_cast<double>(taps_[centre + i]) * rotor.real();
             rotor = Multiply(rotor, step);

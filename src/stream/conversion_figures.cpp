@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <numeric>
 
+#include "stream/sine_cosine.h"
+
 namespace velumor::stream {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPassbandFraction = 0.85;  // of the lower rate's Nyquist frequency
 constexpr double kFlatnessDb = 0.1;
 
-double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double Sinc(double x) { return x == 0.0 ? 1.0 : SinCos(kPi * x).sine / (kPi * x); }
 
 // Peak amplitude of a kToneDbfs tone, in 16-bit steps.
 double ToneAmplitude() { return 32768.0 * std::pow(10.0, kToneDbfs / 20.0); }
@@ -22,7 +24,7 @@ double ToneAmplitude() { return 32768.0 * std::pow(10.0, kToneDbfs / 20.0); }
 // F - f, F + f, ... of which F - f is the largest.
 double InterpolationImage(double toneHz, double gridHz) {
     const double x = toneHz / gridHz;
-    const double image = std::sin(kPi * x) / (kPi * (1.0 - x));
+    const double image = SinCos(kPi * x).sine / (kPi * (1.0 - x));
     return image * image;
 }
 
@@ -58,7 +60,7 @@ double PathComponentsAmplitude(const GridGeometry& g, int inputRate, int outputR
     const double drift = passbandEdgeHz * g.driftSeconds;
     // An output taken one input sample off errs by 2 sin(pi f / rate).
     const double misplaced =
-        g.misplacedFraction * 2.0 * std::abs(std::sin(kPi * passbandEdgeHz / inputRate));
+        g.misplacedFraction * 2.0 * std::abs(SinCos(kPi * passbandEdgeHz / inputRate).sine);
     return interpolation + drift + misplaced + StoreFloorAmplitude(inputRate, outputRate);
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "stream/sine_cosine.h"
+
 namespace velumor::stream {
 namespace {
 
@@ -91,16 +93,19 @@ std::vector<float> FineGridSinc(int factor, int g, double cutoff, double beta) {
         window[k] = beta * std::sqrt(std::max(0.0, 1.0 - x * x));
     }
     i0.Apply(window);
-    // sin(theta k) by rotation, exact every 64 taps.
+    // sin(theta k) by rotation, exact every 64 taps; the seeds are the same
+    // bits on every platform.
     const double theta = 2.0 * kPi * cutoff;
-    const double cosStep = std::cos(theta);
-    const double sinStep = std::sin(theta);
+    const SineCosine step = SinCos(theta);
+    const double cosStep = step.cosine;
+    const double sinStep = step.sine;
     double sine = 0.0;
     double cosine = 1.0;
     for (std::size_t k = 0; k <= span; ++k) {
         if (k % 64 == 0) {
-            sine = std::sin(theta * static_cast<double>(k));
-            cosine = std::cos(theta * static_cast<double>(k));
+            const SineCosine seed = SinCos(theta * static_cast<double>(k));
+            sine = seed.sine;
+            cosine = seed.cosine;
         }
         const double sinc = k == 0 ? 2.0 * cutoff : sine / (kPi * static_cast<double>(k));
         half[k] = sinc * window[k] * norm;
