@@ -13,7 +13,7 @@ BENCH_PACKAGES=(libbenchmark-dev libspeexdsp-dev libsamplerate0-dev libsoxr-dev 
 # The Python package (built offline with Debian's pybind11 and setuptools),
 # its tests and its corpus example.
 PYTHON_PACKAGES=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11
-                 python3-numpy python3-pytest python3-soundfile python3-distributed)
+                 python3-numpy python3-pytest python3-soundfile python3-distributed python3-mypy)
 # The velumor tool (libsndfile) and the main job's level measurement (sox).
 TOOL_PACKAGES=(libsndfile1-dev sox)
 # The ABI check against the committed baseline (scripts/ci-abi.sh).

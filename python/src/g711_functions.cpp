@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sample_buffers.h"
+#include "typed_objects.h"
 
 namespace py = pybind11;
 
@@ -132,7 +133,7 @@ py::array_t<std::int16_t> Decode(py::handle data, Decoder decode) {
 
 void BindG711(py::module_& module) {
     module.def(
-        "ulaw_encode", [](py::object samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
+        "ulaw_encode", [](const Int16Buffer& samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
         R"(G.711 mu-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -140,14 +141,14 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2ulaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "ulaw_decode", [](py::object data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
+        "ulaw_decode", [](const CodesInput& data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 mu-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.
 .tobytes() of the result is what audioop.ulaw2lin(data, 2) returned.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_encode", [](py::object samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
+        "alaw_encode", [](const Int16Buffer& samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
         R"(G.711 A-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -155,7 +156,7 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2alaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_decode", [](py::object data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
+        "alaw_decode", [](const CodesInput& data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 A-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.
