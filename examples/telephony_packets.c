@@ -173,19 +173,23 @@ static void AddPacketTime(struct timespec* t) {
     }
 }
 
-static int CompareCosts(const void* a, const void* b) {
+static int CompareNanoseconds(const void* a, const void* b) {
     const long long x = *(const long long*)a;
     const long long y = *(const long long*)b;
     return (x > y) - (x < y);
 }
+
+/* Of sorted values; 0 for none. */
+static double Median(const long long* sorted, size_t count) { return count ? (double)sorted[count / 2] : 0.0; }
+static double Largest(const long long* sorted, size_t count) { return count ? (double)sorted[count - 1] : 0.0; }
 
 typedef struct {
     int pace;
     FILE* packets;        /* where sent packets go, or NULL */
     FILE* report;
     struct timespec deadline;  /* of the next packet */
-    long long latest_late;     /* nanoseconds a send was behind its deadline, at most */
-    long long* costs;
+    long long* costs;          /* nanoseconds making each packet */
+    long long* lateness;       /* nanoseconds each send came after its deadline */
     size_t sent;
 } Sender;
 
@@ -202,8 +206,7 @@ static long Speak(Packetizer* p, Sender* s, size_t stop_after) {
         if (made == 0) break;
         if (s->pace) {
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &s->deadline, NULL);
-            const long long late = Now() - Nanoseconds(&s->deadline);
-            if (late > s->latest_late) s->latest_late = late;
+            s->lateness[s->sent] = Now() - Nanoseconds(&s->deadline);
             AddPacketTime(&s->deadline);
         }
         if (s->packets != NULL && fwrite(packet, 1, kPacket, s->packets) != kPacket) return -1;
@@ -219,7 +222,7 @@ static int Usage(void) {
 }
 
 int main(int argc, char** argv) {
-    Sender sender = {1, NULL, stdout, {0, 0}, 0, NULL, 0};
+    Sender sender = {1, NULL, stdout, {0, 0}, NULL, NULL, 0};
     const char* packets_path = NULL;
     const char* speech_path = NULL;
     for (int i = 1; i < argc; ++i) {
@@ -263,7 +266,8 @@ int main(int argc, char** argv) {
     const size_t line_samples = (speech.length * kLineRate + kSpeechRate / 2) / kSpeechRate;
     const size_t whole = (line_samples + kPacket - 1) / kPacket;
     sender.costs = malloc((2 * whole + 1) * sizeof *sender.costs);
-    if (packetizer.pending == NULL || sender.costs == NULL) return 1;
+    sender.lateness = calloc(2 * whole + 1, sizeof *sender.lateness);
+    if (packetizer.pending == NULL || sender.costs == NULL || sender.lateness == NULL) return 1;
 
     clock_gettime(CLOCK_MONOTONIC, &sender.deadline);
     StartUtterance(&packetizer, speech.samples, speech.length);
@@ -274,8 +278,8 @@ int main(int argc, char** argv) {
     const long second = first < 0 ? -1 : Speak(&packetizer, &sender, (size_t)-1);
     if (second < 0) return Fail("packets");
 
-    long long* sorted = sender.costs;
-    qsort(sorted, sender.sent, sizeof *sorted, CompareCosts);
+    qsort(sender.costs, sender.sent, sizeof *sender.costs, CompareNanoseconds);
+    qsort(sender.lateness, sender.sent, sizeof *sender.lateness, CompareNanoseconds);
     FILE* out = sender.report;
     fprintf(out, "speech: %s, %.2f s at %d Hz, %zu samples at %d Hz\n", speech_path,
             (double)speech.length / kSpeechRate, speech.rate, speech.length, kSpeechRate);
@@ -285,15 +289,19 @@ int main(int argc, char** argv) {
             whole, dropped);
     fprintf(out, "utterance 2: %ld packets for its %zu samples at %d Hz\n", second, line_samples, kLineRate);
     fprintf(out, "per packet, conversion + encoding: median %.1f us, max %.1f us over %zu packets\n",
-            (double)sorted[sender.sent / 2] / 1e3, (double)sorted[sender.sent - 1] / 1e3, sender.sent);
+            Median(sender.costs, sender.sent) / 1e3, Largest(sender.costs, sender.sent) / 1e3, sender.sent);
     fprintf(out, "latency: the stream holds back up to %zu samples (%.2f ms at %d Hz), frames of %.1f ms; "
             "a packet adds %d ms\n", packetizer.latest_latency,
             (double)packetizer.latest_latency * 1e3 / kLineRate, kLineRate, design.frame_duration * 1e3,
             (int)(kPacketNanoseconds / 1000000L));
-    if (sender.pace) fprintf(out, "pacing: each send at most %.0f us after its deadline\n", (double)sender.latest_late / 1e3);
+    if (sender.pace) {
+        fprintf(out, "pacing: sends came after their deadlines by a median %.0f us, at most %.0f us\n",
+                Median(sender.lateness, sender.sent) / 1e3, Largest(sender.lateness, sender.sent) / 1e3);
+    }
 
     if (sender.packets != NULL && sender.packets != stdout) fclose(sender.packets);
     free(sender.costs);
+    free(sender.lateness);
     free(packetizer.pending);
     free(speech.samples);
     velumor_stream_destroy(packetizer.stream);
