@@ -54,7 +54,7 @@ typedef struct {
     int16_t* pending;     /* converted samples not yet in a packet */
     size_t held;
     size_t capacity;
-    size_t latest_latency;  /* the most the stream has held back, 8000 Hz samples */
+    size_t latest_latency;  /* the most the stream held back after a whole chunk, 8000 Hz samples */
 } Packetizer;
 
 static int Fail(const char* what) {
@@ -140,7 +140,8 @@ static int NextPacket(Packetizer* p, uint8_t packet[kPacket]) {
             const size_t count = left < kChunk ? left : kChunk;
             status = velumor_stream_process(p->stream, p->speech + p->position, count, free_space, room, &got);
             p->position += count;
-            p->latest_latency = Larger(p->latest_latency, velumor_stream_latency(p->stream));
+            /* A part chunk at the end waits for the finish; it is no delay of the flow. */
+            if (count == kChunk) p->latest_latency = Larger(p->latest_latency, velumor_stream_latency(p->stream));
         } else {
             status = velumor_stream_finish(p->stream, free_space, room, &got);
             p->finished = 1;
@@ -290,8 +291,8 @@ int main(int argc, char** argv) {
     fprintf(out, "utterance 2: %ld packets for its %zu samples at %d Hz\n", second, line_samples, kLineRate);
     fprintf(out, "per packet, conversion + encoding: median %.1f us, max %.1f us over %zu packets\n",
             Median(sender.costs, sender.sent) / 1e3, Largest(sender.costs, sender.sent) / 1e3, sender.sent);
-    fprintf(out, "latency: the stream holds back up to %zu samples (%.2f ms at %d Hz), frames of %.1f ms; "
-            "a packet adds %d ms\n", packetizer.latest_latency,
+    fprintf(out, "latency: the stream holds back up to %zu samples (%.2f ms at %d Hz) after each 20 ms chunk, "
+            "in frames of %.1f ms; a packet adds %d ms\n", packetizer.latest_latency,
             (double)packetizer.latest_latency * 1e3 / kLineRate, kLineRate, design.frame_duration * 1e3,
             (int)(kPacketNanoseconds / 1000000L));
     if (sender.pace) {

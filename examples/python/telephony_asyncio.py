@@ -37,7 +37,7 @@ ULAW_SILENCE = b"\xff"  # the code of sample 0, padding the last packet
 @dataclass
 class Stats:
     costs_ns: List[int] = field(default_factory=list)  # conversion + encoding, per packet
-    latency: int = 0  # the most the stream held back, 8000 Hz samples
+    latency: int = 0  # the most the stream held back after a whole chunk, 8000 Hz samples
     lateness: List[float] = field(default_factory=list)  # seconds each send came after its deadline
 
 
@@ -66,9 +66,11 @@ async def ulaw_packets(resampler: velumor.Resampler, speech: np.ndarray, barge_i
         start = time.perf_counter_ns()
         while len(pending) < PACKET and not finished:
             if position < speech.size:
-                converted = resampler.process(speech[position : position + CHUNK])
+                chunk = speech[position : position + CHUNK]
+                converted = resampler.process(chunk)
                 position += CHUNK
-                stats.latency = max(stats.latency, resampler.latency)
+                if chunk.size == CHUNK:  # a part chunk at the end waits for the finish: no delay of the flow
+                    stats.latency = max(stats.latency, resampler.latency)
             else:
                 converted = resampler.process(speech[:0], last=True)
                 finished = True
@@ -176,8 +178,8 @@ def main() -> None:
     print("per packet, conversion + encoding: median {:.1f} us, max {:.1f} us".format(*median_max(costs_us))
           + f" over {len(costs_us)} packets")
     print(f"latency: the stream holds back up to {stats.latency} samples "
-          f"({stats.latency * 1e3 / LINE_RATE:.2f} ms at {LINE_RATE} Hz), frames of {frame * 1e3:.1f} ms; "
-          f"a packet adds {PACKET_SECONDS * 1e3:.0f} ms")
+          f"({stats.latency * 1e3 / LINE_RATE:.2f} ms at {LINE_RATE} Hz) after each 20 ms chunk, "
+          f"in frames of {frame * 1e3:.1f} ms; a packet adds {PACKET_SECONDS * 1e3:.0f} ms")
     if not arguments.no_pace:
         print("pacing: sends came after their deadlines by a median {:.0f} us, at most {:.0f} us".format(
             *median_max([late * 1e6 for late in stats.lateness])))

@@ -113,7 +113,9 @@ ExampleRun RunExample(const std::string& speech) {
     if (pipe == nullptr) return run;
     std::uint8_t block[4096];
     std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) run.packets.insert(run.packets.end(), block, block + got);
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) {
+        run.packets.insert(run.packets.end(), block, block + got);
+    }
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
