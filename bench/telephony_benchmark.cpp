@@ -19,15 +19,18 @@ struct Source {
     const char* name;  // as benchmark names take it
     int rate;
     velumor_filter filter;
+    int frames_per_packet;  // 1: 20 ms frames and chunks; 2: 10 ms, so packets leave 10 ms sooner
 };
 
-// Realtime speech services (24000 Hz), local speech synthesis (22050 Hz,
-// designed and built-in), wideband (16000 Hz) and studio audio (48000 Hz).
-const Source kSources[] = {{"24000to8000", 24000, VELUMOR_FILTER_DESIGNED},
-                           {"22050to8000", 22050, VELUMOR_FILTER_DESIGNED},
-                           {"22050to8000_builtin", 22050, VELUMOR_FILTER_BUILTIN},
-                           {"16000to8000", 16000, VELUMOR_FILTER_DESIGNED},
-                           {"48000to8000", 48000, VELUMOR_FILTER_DESIGNED}};
+// Realtime speech services (24000 Hz, also in 10 ms frames), local speech
+// synthesis (22050 Hz, designed and built-in), wideband (16000 Hz) and
+// studio audio (48000 Hz).
+const Source kSources[] = {{"24000to8000", 24000, VELUMOR_FILTER_DESIGNED, 1},
+                           {"24000to8000_10ms_frames", 24000, VELUMOR_FILTER_DESIGNED, 2},
+                           {"22050to8000", 22050, VELUMOR_FILTER_DESIGNED, 1},
+                           {"22050to8000_builtin", 22050, VELUMOR_FILTER_BUILTIN, 1},
+                           {"16000to8000", 16000, VELUMOR_FILTER_DESIGNED, 1},
+                           {"48000to8000", 48000, VELUMOR_FILTER_DESIGNED, 1}};
 
 constexpr double kPacketSeconds = 0.02;
 
@@ -35,6 +38,7 @@ velumor_stream* CreateStream(const Source& source) {
     velumor_stream_config config;
     velumor_stream_config_init(&config, source.rate, 8000, 1);
     config.filter = source.filter;
+    config.frame_duration = kPacketSeconds / source.frames_per_packet;
     velumor_stream* stream = nullptr;
     return velumor_stream_create(&config, &stream) == VELUMOR_OK ? stream : nullptr;
 }
@@ -51,20 +55,22 @@ void Packet(benchmark::State& state, Source source) {
         return;
     }
     const std::vector<int16_t> speech = Speech(source.rate);
-    const std::size_t chunk = static_cast<std::size_t>(source.rate / 50);
+    const std::size_t chunk = static_cast<std::size_t>(source.rate / 50 / source.frames_per_packet);
     std::vector<int16_t> line(velumor_stream_max_output(stream, chunk));
     std::vector<uint8_t> codes(line.size());
     std::size_t position = 0;
     for (auto _ : state) {
-        if (position + chunk > speech.size()) {  // the speech starts over on the same stream
-            position = 0;
+        for (int frame = 0; frame < source.frames_per_packet; ++frame) {
+            if (position + chunk > speech.size()) {  // the speech starts over on the same stream
+                position = 0;
+            }
+            std::size_t got = 0;
+            velumor_stream_process(stream, speech.data() + position, chunk, line.data(), line.size(), &got);
+            velumor_ulaw_encode(line.data(), got, codes.data());
+            benchmark::DoNotOptimize(codes.data());
+            benchmark::ClobberMemory();
+            position += chunk;
         }
-        std::size_t got = 0;
-        velumor_stream_process(stream, speech.data() + position, chunk, line.data(), line.size(), &got);
-        velumor_ulaw_encode(line.data(), got, codes.data());
-        benchmark::DoNotOptimize(codes.data());
-        benchmark::ClobberMemory();
-        position += chunk;
     }
     state.counters["x_real_time"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kPacketSeconds, benchmark::Counter::kIsRate);
