@@ -22,9 +22,9 @@ PACKET = 160
 
 @pytest.fixture(scope="module")
 def example():
-    spec = importlib.util.spec_from_file_location("telephony_asyncio", ROOT / "examples/python/telephony_asyncio.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("telephony_asyncio", ROOT / "examples/python/telephony_asyncio.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
