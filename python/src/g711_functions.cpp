@@ -70,8 +70,13 @@ public:
                                  Described(object, view));
         }
         if (!rawBytes && view.ndim != 1) {
-            throw py::value_error(std::string(argument) + ": expected a 1-D array, got shape " +
-                                  ShapeText(std::vector<Py_ssize_t>(view.shape, view.shape + view.ndim)));
+            const std::vector<Py_ssize_t> shape(view.shape, view.shape + view.ndim);
+            std::string message = std::string(argument) + ": expected a 1-D array, got shape " + ShapeText(shape);
+            // One channel as a column or a row, as soundfile's always_2d gives it.
+            if (shape.size() == 2 && (shape[0] == 1 || shape[1] == 1)) {
+                message += "; one channel: pass " + std::string(argument) + ".ravel()";
+            }
+            throw py::value_error(message);
         }
         const auto bytes = static_cast<std::size_t>(view.len);
         const std::size_t size = wanted == Element::Int16 ? 2 : 1;

@@ -1,5 +1,5 @@
 """Arrays in the wrong layout: the message names the layout taken and, for an
-array that looks transposed, the .T that mends it."""
+array that looks transposed (or one channel in two dimensions), what mends it."""
 
 import numpy as np
 import pytest
@@ -25,24 +25,28 @@ LAYOUTS = [
      (3, 1000), "(n, 2)", None),
     ("DownSampler.convert, frames in columns", lambda x: velumor.DownSampler(0.02).convert(x),
      (441, 3), "(441,) or (n, 441)", "frames.T"),
+    ("ulaw_encode, one channel as a column", lambda x: velumor.ulaw_encode(x), (1000, 1), "1-D array",
+     "samples.ravel()"),
+    ("alaw_encode, stereo", lambda x: velumor.alaw_encode(x), (1000, 2), "1-D array", None),
     ("UpSampler.convert, one frame too short", lambda x: velumor.UpSampler(0.02).convert(x),
      (2, 159), "(160,) or (n, 160)", None),
 ]
 
 
 @pytest.mark.parametrize("entry, call, shape, words, hint", LAYOUTS, ids=[row[0] for row in LAYOUTS])
-def test_a_wrong_layout_is_named_and_a_transposed_one_mended_by_t(entry, call, shape, words, hint):
+def test_a_wrong_layout_is_named_and_the_mending_call_suggested(entry, call, shape, words, hint):
     x = samples(shape)
     with pytest.raises(ValueError) as raised:
         call(x)
     message = str(raised.value)
-    assert words in message and f"got {shape}" in message, message
+    assert words in message and str(shape) in message, message
     if hint is None:
-        assert ".T" not in message, message
+        assert "pass " not in message, message
     else:
         assert f"pass {hint}" in message, message
         # What the hint says works, and gives the result of the same samples laid out right.
-        np.testing.assert_array_equal(call(x.T), call(np.ascontiguousarray(x.T)))
+        mended = x.T if hint.endswith(".T") else x.ravel()
+        assert np.array_equal(call(mended), call(np.ascontiguousarray(mended)))
 
 
 def test_the_layout_taken_is_samples_along_the_first_axis():
