@@ -1,7 +1,8 @@
 # Debian packages each job needs; sourced by the job scripts.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(cmake g++ make pkg-config)
-TEST_PACKAGES=(libgtest-dev locales)
+# The tool tests read mu-law and A-law output back through sox too.
+TEST_PACKAGES=(libgtest-dev locales sox)
 # scripts/quality.sh: the peers measured beside Velumor and the plotting.
 QUALITY_PACKAGES=(pkg-config libspeexdsp-dev libsamplerate0-dev libsoxr-dev python3-numpy
                   python3-matplotlib)

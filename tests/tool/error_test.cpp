@@ -31,6 +31,10 @@ protected:
         std::ofstream(Path("exists.wav")) << "keep me\n";
         std::filesystem::create_directory(Path("outdir"));
         std::filesystem::create_directory(Path("dir.wav"));
+        std::filesystem::create_hard_link(Path("in.wav"), Path("outdir/link.wav"));
+        std::filesystem::create_directory(Path("linked"));
+        std::filesystem::create_hard_link(Path("in48.wav"), Path("linked/in.wav"));
+        std::ofstream(Path("headerless.raw")) << std::string(4000, '\x11');
     }
 };
 
@@ -64,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOutputFormat", {"convert", "in.wav", "out.xyz"}, 2, "out.xyz: unknown output format"},
         ErrorCase{"RateNotANumber", {"convert", "in.wav", "out.wav", "--rate", "fast"}, 2, "--rate: 'fast'"},
         ErrorCase{"RateZero", {"convert", "in.wav", "out.wav", "--rate", "0"}, 2, "--rate: 0 is out of range"},
-        ErrorCase{"RateUnchanged", {"convert", "in.wav", "out.wav", "--rate", "22050"}, 2,
-                  "--rate 22050: in.wav is already at that rate"},
+        ErrorCase{"RateAboveTheLibrarysRange", {"convert", "in.wav", "out.wav", "--rate", "1000001"}, 2,
+                  "--rate: 1000001 is out of range (1 to 1000000)"},
         ErrorCase{"RateNeeded", {"convert", "in48.wav", "out.wav"}, 2, "--rate: needed for in48.wav"},
         ErrorCase{"TapsNotANumber", {"convert", "in.wav", "out.wav", "--taps", "many"}, 2, "--taps: 'many'"},
         ErrorCase{"TapsEven", {"convert", "in.wav", "out.wav", "--taps", "100"}, 2,
@@ -96,8 +100,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "-: standard output needs --type TYPE"},
         ErrorCase{"UnknownType", {"convert", "in.wav", "-", "--type", "xyz"}, 2,
                   "--type xyz: unknown format"},
-        ErrorCase{"TypeForAFile", {"convert", "in.wav", "out.wav", "--type", "au"}, 2,
-                  "--type: names the format of standard output ('-') only"},
+        ErrorCase{"ForcedOutputIsTheInput", {"convert", "in.wav", "in.wav", "--force", "--rate", "8000"}, 1,
+                  "in.wav: is the input in.wav; an input is never overwritten"},
+        ErrorCase{"ForcedOutputIsTheInputByAnotherPath",
+                  {"convert", "in.wav", "outdir/../in.wav", "--force", "--rate", "8000"}, 1,
+                  "outdir/../in.wav: is the input in.wav"},
+        ErrorCase{"ForcedOutputIsAHardLinkToTheInput", {"convert", "in.wav", "outdir/link.wav", "-f"}, 1,
+                  "outdir/link.wav: is the input in.wav"},
+        ErrorCase{"ForcedOutputDirHoldsTheInput", {"convert", "in.wav", "--output-dir", ".", "-f"}, 1,
+                  "./in.wav: is the input in.wav"},
+        ErrorCase{"ForcedOutputDirHoldsAnotherInput",
+                  {"convert", "in.wav", "in48.wav", "--output-dir", "linked", "--rate", "8000", "-f"}, 1,
+                  "linked/in.wav: is the input in48.wav"},
+        ErrorCase{"RawRateForAFileWithAHeader", {"convert", "in.wav", "out.wav", "--raw-rate", "8000"}, 2,
+                  "--raw-rate: in.wav has a header (WAV (Microsoft), 22050 Hz)"},
+        ErrorCase{"HeaderlessFileWithoutRawRate", {"convert", "headerless.raw", "out.wav"}, 1,
+                  "(Format not recognised.); headerless audio needs --raw-rate HZ (with --raw-channels N "
+                  "and --raw-encoding pcm16|ulaw|alaw as needed)"},
+        ErrorCase{"RawEncodingWithoutRawRate", {"convert", "in.wav", "out.wav", "--raw-encoding", "ulaw"}, 2,
+                  "--raw-encoding: needs --raw-rate"},
+        ErrorCase{"UnknownEncoding", {"convert", "in.wav", "out.wav", "--encoding", "gsm"}, 2,
+                  "--encoding: unknown encoding 'gsm' (pcm16, ulaw or alaw)"},
+        ErrorCase{"EncodingTheFormatCannotHold", {"convert", "in.wav", "out.flac", "--encoding", "ulaw"}, 2,
+                  "--encoding ulaw: out.flac (FLAC (Free Lossless Audio Codec)) cannot hold it"},
+        ErrorCase{"EncodingAgainstAHeaderlessName", {"convert", "in.wav", "out.ul", "--encoding", "alaw"}, 2,
+                  "--encoding alaw: out.ul is headerless ulaw"},
+        ErrorCase{"TypeUnknownForAFile", {"convert", "in.wav", "out.wav", "--type", "xyz"}, 2,
+                  "--type xyz: unknown format"},
+        ErrorCase{"ChannelsNeitherMixNorANumber", {"convert", "in.wav", "out.wav", "--channels", "left"}, 2,
+                  "--channels: 'left' is neither 'mix' nor a channel number (1 is the first)"},
+        ErrorCase{"ChannelZero", {"convert", "in.wav", "out.wav", "--channels", "0"}, 2,
+                  "--channels: 0 is out of range (1 to 256)"},
+        ErrorCase{"ChannelTheInputLacks", {"convert", "in.wav", "out.wav", "--channels", "2"}, 2,
+                  "--channels 2: in.wav has 1 channel (1 is the first)"},
+        ErrorCase{"OutputDirIsAFile", {"convert", "in.wav", "--output-dir", "exists.wav"}, 1,
+                  "exists.wav/in.wav: cannot create: Not a directory"},
         ErrorCase{"StandardInputToOutputDir", {"convert", "-", "--output-dir", "outdir"}, 2,
                   "-: standard input cannot go to --output-dir"},
         ErrorCase{"StandardInputNotAudio", {"convert", "-", "out.wav"}, 1,
