@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"Up32000To48000Designed", 32000, 48000, 1, "in.wav", kWav16, "out.wav",
                        Filter::DesignedOnTheSpot, {}, {}, "designed filter"},
         ConversionCase{"Down44100To16000Designed", 44100, 16000, 1, "in.wav", kWav16, "out.wav",
-                       Filter::DesignedOnTheSpot, {}, {}, "designed"}),
+                       Filter::DesignedOnTheSpot, {}, {}, "designed"},
+        ConversionCase{"Down8000To900BelowTheOldFloor", 8000, 900, 1, "in.wav", kWav16, "out.wav",
+                       Filter::DesignedOnTheSpot, {}, {}, "8000 -> 900 Hz: designed"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A multichannel file is converted channel by channel: each output channel

@@ -112,7 +112,7 @@ std::optional<int> WholeOption(const ParsedArguments& a, const std::string& name
 ConvertSettings ReadSettings(const ParsedArguments& a) {
     ConvertSettings s;
     s.rate = WholeOption(a, "rate", kMinRate, kMaxRate);
-    s.filter.taps = WholeOption(a, "taps", 1, kMaxTaps);
+    s.filter.taps = WholeOption(a, "taps", kMinTaps, kMaxTaps);
     s.filter.factor = WholeOption(a, "factor", 1, kMaxFactor);
     s.filter.file = a.Value("filter");
     s.filter.builtin = a.Flag("builtin");

@@ -113,7 +113,7 @@ int RunDesign(const std::vector<std::string>& args) {
     const int from = RequiredRate(a, "from");
     const int to = RequiredRate(a, "to");
     if (from == to) throw UsageError("--to " + std::to_string(to) + ": same as --from");
-    const std::optional<int> taps = WholeOption(a, "taps", 1, kMaxTaps);
+    const std::optional<int> taps = WholeOption(a, "taps", kMinTaps, kMaxTaps);
     const std::optional<int> factor = WholeOption(a, "factor", 1, kMaxFactor);
     const std::optional<std::string> out = a.Value("out");
     if (out) CheckOutputPath(*out, a.Flag("force"));
