@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -42,7 +41,7 @@ SoundReader::SoundReader(const std::string& path, const RawInput& raw) : path_(p
             return;
         }
         file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
-        if (file_ == nullptr) throw IoError(path_ + ": not audio libsndfile can read (" + OpenFailure());
+        if (file_ == nullptr) throw IoError(path_ + ": not audio libsndfile can read " + OpenFailure());
         sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         return;
     }
@@ -57,14 +56,13 @@ SoundReader::SoundReader(const std::string& path, const RawInput& raw) : path_(p
         info_.format = SF_FORMAT_RAW | SubformatOf(encoding) | SF_ENDIAN_LITTLE;
     }
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) throw IoError(path + ": not an audio file libsndfile can read (" + OpenFailure());
+    if (file_ == nullptr) throw IoError(path + ": not an audio file libsndfile can read " + OpenFailure());
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 std::string SoundReader::OpenFailure() {
-    const bool unrecognised = sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT;
-    std::string reason = std::string(sf_strerror(nullptr)) + ")";
-    if (unrecognised) {
+    std::string reason = std::string("(") + sf_strerror(nullptr) + ")";
+    if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT) {
         reason += "; headerless audio needs --raw-rate HZ (with --raw-channels N and "
                   "--raw-encoding pcm16|ulaw|alaw as needed)";
     }

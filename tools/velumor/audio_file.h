@@ -56,7 +56,7 @@ public:
 private:
     void OpenRawStream(const RawInput& raw);
     static void RefuseHeader(const std::string& path);
-    // libsndfile's reason, with a hint for headerless input.
+    // "(libsndfile's reason)", with a hint for headerless input.
     static std::string OpenFailure();
     std::int64_t ReadRawStream(short* interleaved, std::int64_t frames);
 

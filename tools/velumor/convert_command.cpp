@@ -96,7 +96,7 @@ struct ConvertSettings {
     std::optional<std::string> type;
     std::optional<Encoding> encoding;
     ChannelChoice channels;
-    std::optional<int> threads;  // none: chosen per file
+    std::optional<int> threads;  // none: the processors for files, one for a file's channels
     RawInput raw;
     bool force = false;
     bool quiet = false;
@@ -253,7 +253,8 @@ int RunConvert(const std::vector<std::string>& args) {
     // Notes follow a conversion that succeeded: an error is the one line.
     std::vector<std::string> notes;
     Progress progress(!s.quiet);
-    const bool newDirectory = s.outputDir && !std::filesystem::exists(*s.outputDir);
+    std::error_code unseen;
+    const bool newDirectory = s.outputDir && !std::filesystem::exists(*s.outputDir, unseen);
 
     // Everything that can be checked before writing is checked for every
     // file first, so a mistake leaves no output at all.
