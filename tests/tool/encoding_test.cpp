@@ -146,12 +146,15 @@ TEST_P(EncodingTest, SoxDecodesTheLibrarysSamples) {
     const EncodingCase& c = GetParam();
     Codes expected;
     const std::string path = Convert(expected);
+    // Headerless codes need their type, rate and channels named.
     std::string how;
     if (c.headerFormat == 0) {
-        how = std::string("-t ") + (c.law == Law::Mu ? "ul" : "al") + " -r 8000 -c " + std::to_string(c.channels) + " ";
+        how = std::string("-t ") + (c.law == Law::Mu ? "ul" : "al") + " -r 8000 -c " +
+              std::to_string(c.channels) + " ";
     }
     const std::string decoded = Path("sox.raw");
-    const std::string command = "sox -V1 " + how + "'" + path + "' -t raw -e signed-integer -b 16 -L '" + decoded + "'";
+    const std::string command =
+        "sox -V1 " + how + "'" + path + "' -t raw -e signed-integer -b 16 -L '" + decoded + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(LittleEndianSamples(FileBytes(decoded)), Decode(c.law, expected));
 }
