@@ -55,6 +55,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "velumor_limits.h"
+
 #if defined(_WIN32)
 #  if defined(VELUMOR_STREAM_BUILDING)
 #    define VELUMOR_STREAM_API __declspec(dllexport)
@@ -84,9 +86,6 @@ typedef enum velumor_status {
     VELUMOR_ERROR_FINISHED = -8,   /* the stream was already finished */
     VELUMOR_ERROR_MEMORY = -9      /* memory could not be had */
 } velumor_status;
-
-#define VELUMOR_MAX_CHANNELS 256
-#define VELUMOR_MAX_RATE 1000000
 
 /* Which filter a stream runs when it is given no coefficient file. */
 typedef enum velumor_filter {
@@ -189,6 +188,14 @@ VELUMOR_STREAM_API velumor_status velumor_stream_process(velumor_stream* stream,
 VELUMOR_STREAM_API velumor_status velumor_stream_finish(velumor_stream* stream, int16_t* output,
                                                         size_t output_capacity,
                                                         size_t* output_count);
+
+/* Makes the stream as new, finished or not: the input it holds and the
+ * output it owes are dropped, and the next velumor_stream_process() gives,
+ * bit for bit, what a newly created stream of the same config would. For
+ * a caller that stops one signal to start another (e.g. speech cut off by
+ * the listener): cheaper than destroying and creating, and allocates
+ * nothing. Fails only for a NULL stream. */
+VELUMOR_STREAM_API velumor_status velumor_stream_reset(velumor_stream* stream);
 
 /* The message of the last failure on the calling thread ("" if none). */
 VELUMOR_STREAM_API const char* velumor_error_message(void);

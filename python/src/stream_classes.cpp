@@ -79,6 +79,11 @@ public:
     Resampler& operator=(const Resampler&) = delete;
 
     py::object Process(py::handle chunk, bool last);
+    void Reset() {
+        BusyGuard guard(busy_, "Resampler");
+        const velumor_status status = velumor_stream_reset(stream_);
+        if (status != VELUMOR_OK) ThrowStatus(status, velumor_error_message());
+    }
 
     int InputRate() const { return inputRate_; }
     int OutputRate() const { return outputRate_; }
@@ -243,6 +248,11 @@ chunk: n samples per channel, shape (n,) or (n, channels), n >= 0; int16, or
 last: True for the stream's last chunk (it may be empty): the rest of the
     output follows, and the stream takes no more calls (velumor.Error).
 Returns the output, of the chunk's dtype, shape (m,) or (m, channels).)")
+        .def("reset", &Resampler::Reset,
+             R"(Makes the stream as new, finished or not: the input it holds and the output it
+owes are dropped, and the next chunk converts as a new Resampler's first would.
+For a stream cut off to start another (a caller interrupting speech); it
+allocates nothing.)")
         .def_property_readonly("latency", &Resampler::Latency,
                                "Output samples (per channel) held back: the input taken stands for this many\n"
                                "more output samples than have been returned.")

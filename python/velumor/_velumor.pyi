@@ -156,6 +156,8 @@ class Resampler:
     def process(self, chunk: _Samples, *, last: bool = False) -> _Samples: ...
     @overload
     def process(self, chunk: Union[bytes, bytearray, memoryview], *, last: bool = False) -> npt.NDArray[np.int16]: ...
+    def reset(self) -> None:
+        """Makes the stream as new, finished or not: held input and owed output are dropped."""
     @property
     def latency(self) -> int:
         """Output samples (per channel) held back."""

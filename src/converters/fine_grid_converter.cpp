@@ -1,5 +1,6 @@
 #include "converters/fine_grid_converter.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -57,5 +58,7 @@ FineGridConverter::FineGridConverter(std::shared_ptr<const FineGridPlan> plan)
       history_(NewZeroedArray<float>(plan_->G())),
       work_(NewZeroedArray<float>(UpWorkLength(plan_->InputLength(), plan_->G()))),
       engine_(UpEngine::Sharing(plan_->ViewWith(history_.get(), work_.get()), plan_->Kernel())) {}
+
+void FineGridConverter::Reset() { std::fill_n(history_.get(), plan_->G(), 0.0f); }
 
 }  // namespace velumor

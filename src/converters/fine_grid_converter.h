@@ -67,6 +67,9 @@ public:
     // src: InputLength samples; dst: OutputLength samples; src is read
     // completely before dst is written.
     void Convert(const short* src, short* dst) { engine_->Convert(src, dst); }
+    // Back to silence as history, as when built: the history is the only
+    // state a frame leaves for the next (Work is rebuilt every frame).
+    void Reset();
     const UpEngine& Engine() const { return *engine_; }
 
 private:

@@ -82,6 +82,12 @@ velumor_status velumor_stream_finish(velumor_stream* stream, int16_t* output, si
     return stream->state.Finish(output, output_capacity, output_count);
 }
 
+velumor_status velumor_stream_reset(velumor_stream* stream) {
+    if (stream == nullptr) return Fail(VELUMOR_ERROR_ARGUMENT, "stream: a null pointer");
+    stream->state.Reset();
+    return VELUMOR_OK;
+}
+
 velumor_status velumor_design_filter(int input_rate, int output_rate, int taps, int factor,
                                      float* coefficients, size_t capacity,
                                      velumor_filter_design* design) {

@@ -72,6 +72,14 @@ public:
                          leak + PathComponentsAmplitude(*geometry, in_, out_, band_.passbandEdgeHz)};
     }
 
+    // The fewest taps L * G + 1 whose filter reaches the least attenuation
+    // a design may have.
+    int FewestTaps(int factor) const {
+        int g = 2;
+        while (Attenuation(factor, g) < VELUMOR_MIN_DESIGN_ATTENUATION_DB) g += 2;
+        return factor * g + 1;
+    }
+
     // Kaiser's estimate for the L * G - 1 taps between the two zero ends,
     // up to the target.
     double Attenuation(int factor, int g) const {
@@ -136,8 +144,9 @@ void CheckFactor(int factor) {
 // The tap count's own shape: L * G + 1 with G even and at least 2.
 void CheckTaps(int taps, std::optional<int> factor, const Designer& designer) {
     const std::string option = "taps " + std::to_string(taps);
-    if (taps < 3 || taps > kMaxTaps) {
-        Refuse(option, "out of range (3 to " + std::to_string(kMaxTaps) + ")");
+    if (taps < VELUMOR_MIN_TAPS || taps > kMaxTaps) {
+        Refuse(option, "out of range (" + std::to_string(VELUMOR_MIN_TAPS) + " to " +
+                           std::to_string(kMaxTaps) + ")");
     }
     if (taps % 2 == 0) Refuse(option, "the fine grid needs L*G+1 taps with G even: an odd count");
     if (factor) {
@@ -149,6 +158,14 @@ void CheckTaps(int taps, std::optional<int> factor, const Designer& designer) {
         }
     }
     const int g = (taps - 1) / factor.value_or(1);
+    // For a tap count, Kaiser's estimate is highest with L = 1 (G longest).
+    if (designer.Attenuation(factor.value_or(1), g) < VELUMOR_MIN_DESIGN_ATTENUATION_DB) {
+        const int fewest = designer.FewestTaps(factor.value_or(1));
+        Refuse(option, "too few to shape the band: the filter would remove under " +
+                           std::to_string(static_cast<int>(VELUMOR_MIN_DESIGN_ATTENUATION_DB)) +
+                           " dB (at least " + std::to_string(fewest) + " taps" +
+                           (factor ? " with factor " + std::to_string(*factor) : std::string()) + ")");
+    }
     if (factor && g > designer.LongestFrame()) {
         Refuse(option, "G = " + std::to_string(g) + " input samples exceeds the longest frame (" +
                            std::to_string(designer.LongestFrame()) + " samples)");

@@ -39,8 +39,8 @@ int FilterField(const velumor_stream_config& c) {
 }
 
 void CheckConfig(const velumor_stream_config& c) {
-    CheckRange(VELUMOR_ERROR_RATE, "input_rate", c.input_rate, 1, VELUMOR_MAX_RATE);
-    CheckRange(VELUMOR_ERROR_RATE, "output_rate", c.output_rate, 1, VELUMOR_MAX_RATE);
+    CheckRange(VELUMOR_ERROR_RATE, "input_rate", c.input_rate, VELUMOR_MIN_RATE, VELUMOR_MAX_RATE);
+    CheckRange(VELUMOR_ERROR_RATE, "output_rate", c.output_rate, VELUMOR_MIN_RATE, VELUMOR_MAX_RATE);
     if (c.input_rate == c.output_rate) {
         Refuse(VELUMOR_ERROR_RATE,
                "input_rate and output_rate are both " + std::to_string(c.input_rate) + " Hz");

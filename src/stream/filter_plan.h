@@ -7,10 +7,10 @@
 
 namespace velumor::stream {
 
-// Limits of the configuration beyond those the header names.
-constexpr double kMaxFrameSeconds = 10.0;
-constexpr int kMaxTaps = 1000000;
-constexpr int kMaxFactor = 1024;
+// The configuration's limits (<velumor_limits.h>) as typed constants.
+constexpr double kMaxFrameSeconds = VELUMOR_MAX_FRAME_DURATION;
+constexpr int kMaxTaps = VELUMOR_MAX_TAPS;
+constexpr int kMaxFactor = VELUMOR_MAX_FACTOR;
 
 // Checks the configuration and picks the converters' filter and frame: the
 // built-in filters, a coefficient file, or a designed filter held in memory

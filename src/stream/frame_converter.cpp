@@ -1,5 +1,7 @@
 #include "stream/frame_converter.h"
 
+#include <algorithm>
+
 namespace velumor::stream {
 
 FrameConverter::FrameConverter(const ConverterRecipe& r) {
@@ -25,6 +27,17 @@ FrameConverter::FrameConverter(const ConverterRecipe& r) {
                                                        r.coefficientPath.c_str());
             }
             break;
+    }
+}
+
+void FrameConverter::Reset() {
+    // The classes' History is all the state one frame leaves for the next.
+    if (fine_) {
+        fine_->Reset();
+    } else if (up_) {
+        std::fill_n(up_->History, up_->Span - 1, 0.0f);
+    } else {
+        std::fill_n(down_->History, down_->TapCount / 2, 0.0f);
     }
 }
 

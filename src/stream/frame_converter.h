@@ -49,6 +49,9 @@ public:
     // The delay in input samples times two: G of the fine grid or of the
     // upsampler; 0 for the downsampler.
     int DelayTimesTwo() const;
+    // Clears the history, so that the next frame converts as a new
+    // converter's first would.
+    void Reset();
     void Convert(const short* input, short* output) {
         if (fine_) {
             fine_->Convert(input, output);

@@ -47,7 +47,10 @@ Stream::Stream(const velumor_stream_config& config) : channels_(config.channels)
     frameIn_.assign(channels * inputLength_, 0);
     frameOut_.assign(channels * outputLength_, 0);
     maxInput_ = kSizeMax / sizeof(short) / channels;
+    Prime();
+}
 
+void Stream::Prime() {
     // The outputs of the priming silence fall within the dropped delay.
     for (std::size_t left = priming_; left > 0;) {
         const std::size_t take = std::min(left, inputLength_ - filled_);
@@ -119,6 +122,15 @@ velumor_status Stream::Process(const short* input, std::size_t inputCount, short
     }
     *outputCount = written;
     return VELUMOR_OK;
+}
+
+void Stream::Reset() {
+    for (FrameConverter& converter : converters_) converter.Reset();
+    std::fill(frameIn_.begin(), frameIn_.end(), short{0});
+    filled_ = 0;
+    toDrop_ = delay_;
+    finished_ = false;
+    Prime();
 }
 
 velumor_status Stream::Finish(short* output, std::size_t capacity, std::size_t* outputCount) {

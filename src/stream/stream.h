@@ -35,12 +35,16 @@ public:
     velumor_status Process(const short* input, std::size_t inputCount, short* output,
                            std::size_t capacity, std::size_t* outputCount);
     velumor_status Finish(short* output, std::size_t capacity, std::size_t* outputCount);
+    // As new: no input held, no output owed, not finished. Allocates nothing.
+    void Reset();
 
     int Channels() const { return channels_; }
 
 private:
     std::size_t OutputFor(std::size_t inputCount) const;
     std::size_t Owed() const;
+    // Feeds the priming silence; the frame buffer must hold zeros.
+    void Prime();
     void Take(const short* input, std::size_t count);
     // Converts the full frame (from `monoInput` when given, else from the
     // frame buffer) and appends up to `limit` of its outputs after the

@@ -102,6 +102,18 @@ def test_latency_and_the_end_of_a_stream(builtin):
         stream.process(speech_like(10))
 
 
+@pytest.mark.parametrize("builtin", [False, True])
+@pytest.mark.parametrize("finished", [False, True])
+def test_reset_gives_a_new_streams_output(builtin, finished):
+    before, after = speech_like(3000, 5), speech_like(4000, 6)
+    want = velumor.resample(after, 22050, 8000, builtin=builtin)
+    r = velumor.Resampler(22050, 8000, builtin=builtin)
+    r.process(before, last=finished)
+    r.reset()
+    got = np.concatenate([r.process(after[:1234]), r.process(after[1234:], last=True)])
+    np.testing.assert_array_equal(got, want)
+
+
 def test_offset_is_zero_but_for_an_odd_g_file_going_up(tmp_path):
     assert velumor.Resampler(8000, 22050).offset == 0.0
     assert velumor.Resampler(8000, 22050, builtin=True).offset == 0.0

@@ -57,6 +57,7 @@ TEST(StreamAllocationTest, StreamingAndFinishingAllocateNothing) {
                   VELUMOR_ERROR_OUTPUT_SIZE);
         (void)velumor_stream_latency(stream);
         ASSERT_EQ(velumor_stream_finish(stream, output.data(), output.size() / c, &got), VELUMOR_OK);
+        ASSERT_EQ(velumor_stream_reset(stream), VELUMOR_OK);
         EXPECT_EQ(counting_allocator::Allocations(), before) << in << " -> " << out;
         velumor_stream_destroy(stream);
     }

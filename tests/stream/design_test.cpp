@@ -44,6 +44,10 @@ TEST(DesignTest, RefusesWhatTheConverterCannotUse) {
         {16000, 48000, 11, 3, VELUMOR_ERROR_DESIGN, "taps 11: the fine grid needs L*G+1 taps with G even (factor 3: e.g. 7 or 13)"},
         {16000, 48000, 5, 3, VELUMOR_ERROR_DESIGN, "taps 5: the fine grid needs"},
         {16000, 48000, 1000003, 1, VELUMOR_ERROR_DESIGN, "taps 1000003: out of range"},
+        // Too short to be a low-pass filter at all: its window would be rectangular.
+        {22050, 8000, 3, std::nullopt, VELUMOR_ERROR_DESIGN, "taps 3: too few to shape the band: the filter would remove under 21 dB (at least 21 taps)"},
+        {22050, 8000, 17, std::nullopt, VELUMOR_ERROR_DESIGN, "taps 17: too few to shape the band"},
+        {48000, 16000, 21, 1, VELUMOR_ERROR_DESIGN, "taps 21: too few to shape the band: the filter would remove under 21 dB (at least 23 taps with factor 1)"},
         // A history of 22 input samples cannot fit a frame of at most 10 s at 1 Hz.
         {1, 2, 23, 1, VELUMOR_ERROR_DESIGN, "taps 23: G = 22 input samples exceeds the longest frame (10 samples)"},
         // A frame holding any history at 1 Hz would hold a million outputs a
@@ -168,7 +172,7 @@ TEST(DesignTest, CappedDesignsStateTheWorseTruth) {
     EXPECT_GT(d.coefficients.size(), static_cast<std::size_t>(velumor::stream::kMaxChosenTaps) * 9 / 10);
     EXPECT_GT(d.worstComponentDb, -20.0);
     // A short filter of the caller's is measured, not assumed.
-    const ConversionDesign shortOne = DesignConversion(48000, 16000, 21, 1);
+    const ConversionDesign shortOne = DesignConversion(48000, 16000, 31, 1);
     EXPECT_GT(shortOne.worstComponentDb, -40.0);
 }
 
