@@ -2,11 +2,7 @@
 // Argument checks, done before any call reaches a binding: a TypeError for
 // a value of the wrong kind, a RangeError for one out of range.
 
-const MAX_RATE = 1000000;
-const MAX_CHANNELS = 256;
-const MAX_TAPS = 1 << 20;
-const MAX_FACTOR = 1024;
-const MAX_FRAME_DURATION = 10;
+const { MIN_RATE, MAX_RATE, MAX_CHANNELS, MAX_FRAME_DURATION, MIN_TAPS, MAX_TAPS, MAX_FACTOR } = require('./limits');
 
 function describe(value) {
   if (value === null) return 'null';
@@ -25,7 +21,7 @@ function wholeNumber(value, name, low, high, what = '') {
 }
 
 function rate(value, name) {
-  return wholeNumber(value, name, 1, MAX_RATE, ' of Hz');
+  return wholeNumber(value, name, MIN_RATE, MAX_RATE, ' of Hz');
 }
 
 function ratePair(inputRate, outputRate) {
@@ -96,7 +92,7 @@ function streamConfig(inputRate, outputRate, given) {
 // taps and factor as the binding takes them: 0 where the library chooses.
 function tapsAndFactor(o) {
   return {
-    taps: o.taps === undefined ? 0 : wholeNumber(o.taps, 'taps', 1, MAX_TAPS),
+    taps: o.taps === undefined ? 0 : wholeNumber(o.taps, 'taps', MIN_TAPS, MAX_TAPS),
     factor: o.factor === undefined ? 0 : wholeNumber(o.factor, 'factor', 1, MAX_FACTOR),
   };
 }

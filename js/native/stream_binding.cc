@@ -196,7 +196,10 @@ napi_value Reset(napi_env env, napi_callback_info info) {
     napi_value args[1];
     Stream* stream = nullptr;
     if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
-    ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "reset: this build of the stream library cannot reset a stream");
+    Use use(stream);
+    if (!use.Owned()) return ThrowBusy(env), nullptr;
+    const velumor_status status = velumor_stream_reset(stream->stream);
+    if (status != VELUMOR_OK) ThrowStatus(env, status, velumor_error_message());
     return nullptr;
 }
 

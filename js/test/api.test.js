@@ -31,6 +31,15 @@ describe('package', () => {
     }
     assert.equal(cjs.backend, 'native');
   });
+
+  it('takes the ranges of include/velumor_limits.h', () => {
+    const header = fs.readFileSync(path.join(__dirname, '..', '..', 'include', 'velumor_limits.h'), 'utf8');
+    const defined = Object.fromEntries([...header.matchAll(/#define VELUMOR_(\w+) ([0-9.]+)/g)]
+      .map(([, name, value]) => [name, Number(value)]));
+    for (const [name, value] of Object.entries(require('../lib/limits'))) {
+      assert.equal(value, defined[name], name);
+    }
+  });
 });
 
 describe('Float32 samples', () => {
