@@ -16,10 +16,10 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
 fi
 
 cd js
-# The package has no dependencies of its own; this installs the test
-# tools of package.json's devDependencies, if any, from the npm registry.
+# The package needs nothing at run time; its devDependencies are the test
+# tools (TypeScript, for index.d.ts), from the npm registry.
 if node -e "process.exit(Object.keys(require('./package.json').devDependencies || {}).length ? 0 : 1)"; then
-  npm install --no-audit --no-fund --ignore-scripts --loglevel=error
+  npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error
 fi
 npm run --silent build
 
