@@ -22,6 +22,8 @@ if node -e "process.exit(Object.keys(require('./package.json').devDependencies |
   npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error
 fi
 npm run --silent build
+# The example's WebSocket package; its velumor is this tree, built above.
+(cd ../examples/js && npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error)
 
 status=0
 VELUMOR_TOOL=$build/tools/velumor/velumor \
