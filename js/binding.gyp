@@ -15,6 +15,7 @@
         "<!(node native/sources.js root)/src"
       ],
       "defines": ["NAPI_VERSION=8"],
+      "cflags": ["-Wpedantic", "-Wconversion", "-Wshadow"],
       # As the CMake Release build: ISO C++17 (so no floating-point
       # contraction; the kernels pick their instruction sets themselves,
       # function by function), exceptions and RTTI on, hidden symbols.
