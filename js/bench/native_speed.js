@@ -3,12 +3,14 @@
 // same job: 20 s of a speech-band signal in 20 ms chunks, per pair. Each
 // round runs every entry once (so a slow spell of the shared machine falls
 // on all alike) and the median round is reported; then the cost of one
-// call that converts nothing, the binding's own share of every call.
+// call that converts nothing, the binding's own share of every call, and
+// one job against two at once on two worker threads (no lock between them).
 // Usage: node js/bench/native_speed.js [BUILD_DIR]   (a CMake build, default build)
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { performance } = require('perf_hooks');
+const { Worker } = require('worker_threads');
 
 const { makeApi } = require('../lib/api');
 const api = makeApi(require('../lib/native_binding'), 'native');
@@ -17,6 +19,7 @@ const ROOT = path.join(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build'));
 const SECONDS = 20;
 const ROUNDS = 5;
+const WORKER_REPEATS = 10;  // each worker converts the signal this many times over
 const ENTRIES = [
   { from: 22050, to: 8000, builtin: false },
   { from: 22050, to: 8000, builtin: true },
@@ -67,7 +70,39 @@ function timeC(program, e, input, chunk) {
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-function main() {
+// Wall seconds for `count` workers each converting the job once, at once.
+async function onWorkers(count, job) {
+  const code = `
+    const { parentPort, workerData: w } = require('worker_threads');
+    const { makeApi } = require(w.api);
+    const api = makeApi(require(w.binding), 'native');
+    const r = new api.Resampler(w.from, w.to);
+    parentPort.once('message', () => {
+      for (let k = 0; k < w.repeats; ++k) {
+        for (let at = 0; at < w.input.length; at += w.chunk) r.process(w.input.subarray(at, at + w.chunk));
+      }
+      r.finish();
+      parentPort.postMessage('done');
+    });
+    parentPort.postMessage('ready');`;
+  const workerData = { api: require.resolve('../lib/api'), binding: require.resolve('../lib/native_binding'),
+                       from: job.from, to: job.to, input: job.input, chunk: job.chunk, repeats: WORKER_REPEATS };
+  const workers = Array.from({ length: count }, () => new Worker(code, { eval: true, workerData }));
+  const next = (w) => new Promise((resolve, reject) => {
+    w.once('message', resolve);
+    w.once('error', reject);
+  });
+  await Promise.all(workers.map(next));  // loaded, waiting for the start
+  const finished = workers.map(next);
+  const start = performance.now();
+  for (const w of workers) w.postMessage('go');
+  await Promise.all(finished);
+  const seconds = (performance.now() - start) / 1000;
+  await Promise.all(workers.map((w) => w.terminate()));
+  return seconds;
+}
+
+async function main() {
   if (!fs.existsSync(path.join(BUILD, 'src', 'stream'))) {
     console.error(`native_speed: ${BUILD} is not a CMake build of the project`);
     process.exit(2);
@@ -104,6 +139,20 @@ function main() {
     costs.push((performance.now() - start) / calls * 1e6);
   }
   console.log(`per call, empty chunk: ${median(costs).toFixed(0)} ns (median of ${ROUNDS} x ${calls} calls)`);
+
+  const job = jobs[0];
+  const one = [];
+  const two = [];
+  for (let round = 0; round < ROUNDS; ++round) {
+    one.push(await onWorkers(1, job));
+    two.push(await onWorkers(2, job));
+  }
+  console.log(`worker threads, ${job.from} -> ${job.to} designed, ${SECONDS * WORKER_REPEATS} s each: ` +
+              `one worker ${median(one).toFixed(3)} s, ` +
+              `two at once ${median(two).toFixed(3)} s (${(2 * median(one) / median(two)).toFixed(2)} x the throughput)`);
 }
 
-main();
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
