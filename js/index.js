@@ -2,13 +2,19 @@
 // velumor: the native addon where it loads, WebAssembly otherwise.
 const { makeApi } = require('./lib/api');
 
-function loadNative() {
+function load() {
+  let nativeBinding;
   try {
-    return require('./lib/native_binding');
-  } catch {
-    return null;
+    nativeBinding = require('./lib/native_binding');
+  } catch (nativeError) {
+    try {
+      return require('./wasm');
+    } catch (wasmError) {
+      throw new Error(`velumor: neither backend loads: the native addon (${nativeError.message}), ` +
+                      `WebAssembly (${wasmError.message})`);
+    }
   }
+  return makeApi(nativeBinding, 'native');
 }
 
-const native = loadNative();
-module.exports = native ? makeApi(native, 'native') : require('./wasm');
+module.exports = load();

@@ -13,10 +13,12 @@ const js = path.join(__dirname, '..');
 const npm = process.env.npm_execpath || 'npm';
 const wasmBuilt = fs.existsSync(path.join(js, 'dist', 'velumor_wasm.js'));
 
-function runNpm(args, cwd) {
+function runNpm(args, cwd, env = {}) {
   const command = npm.endsWith('.js') ? process.execPath : npm;
   const prefix = npm.endsWith('.js') ? [npm] : [];
-  return execFileSync(command, [...prefix, ...args], { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  return execFileSync(command, [...prefix, ...args], {
+    cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env },
+  });
 }
 
 // Prints what the installed package makes of a fixed signal.
@@ -28,20 +30,20 @@ const out = (v) => JSON.stringify({ backend: v.backend, samples: Array.from(v.re
 describe('npm pack, then install into an empty folder', () => {
   let dir;
   let expected;
+  let tarball;
   before(() => {
     dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velumor-pack-'));
-    const tarball = JSON.parse(runNpm(['pack', '--json', '--pack-destination', dir], js))[0].filename;
+    tarball = path.join(dir, JSON.parse(runNpm(['pack', '--json', '--pack-destination', dir], js))[0].filename);
     const app = path.join(dir, 'app');
     fs.mkdirSync(app);
-    runNpm(['install', '--offline', '--no-audit', '--no-fund', path.join(dir, tarball)], app);
+    runNpm(['install', '--offline', '--no-audit', '--no-fund', tarball], app);
     const x = Int16Array.from({ length: 4410 }, (_, i) => Math.round(8000 * Math.sin(i / 7)));
     expected = Array.from(require('..').resample(x, 22050, 8000));
   });
   after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
-  function probe(code, ...flags) {
-    const app = path.join(dir, 'app');
-    return JSON.parse(execFileSync(process.execPath, [...flags, '-e', PROBE + code], { cwd: app, encoding: 'utf8' }));
+  function probe(code, app = path.join(dir, 'app')) {
+    return JSON.parse(execFileSync(process.execPath, ['-e', PROBE + code], { cwd: app, encoding: 'utf8' }));
   }
 
   it('the tarball carries the sources, not the build', () => {
@@ -68,6 +70,17 @@ describe('npm pack, then install into an empty folder', () => {
 
   it('require(\'velumor/wasm\') runs WebAssembly with the same samples', { skip: !wasmBuilt && 'dist/velumor_wasm.js is not built' }, () => {
     const result = probe("console.log(out(require('velumor/wasm')));");
+    assert.equal(result.backend, 'wasm');
+    assert.deepEqual(result.samples, expected);
+  });
+
+  it('where the addon cannot be built, the install goes on and WebAssembly serves', { skip: !wasmBuilt && 'dist/velumor_wasm.js is not built' }, () => {
+    const app = path.join(dir, 'no-compiler');
+    fs.mkdirSync(app);
+    // Headers that are not there stand for any build failure.
+    runNpm(['install', '--offline', '--no-audit', '--no-fund', tarball], app, { npm_config_nodedir: path.join(dir, 'none') });
+    assert.ok(!fs.existsSync(path.join(app, 'node_modules', 'velumor', 'build', 'Release', 'velumor_native.node')));
+    const result = probe("console.log(out(require('velumor')));", app);
     assert.equal(result.backend, 'wasm');
     assert.deepEqual(result.samples, expected);
   });
