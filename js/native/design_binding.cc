@@ -22,13 +22,13 @@ napi_value DesignFilter(napi_env env, napi_callback_info info) {
     // The first call only sizes the coefficients.
     velumor_filter_design design{};
     velumor_status status = velumor_design_filter(inputRate, outputRate, taps, factor, nullptr, 0, &design);
-    if (status != VELUMOR_ERROR_OUTPUT_SIZE) return ThrowStatus(env, status, velumor_error_message()), nullptr;
+    if (status != VELUMOR_ERROR_OUTPUT_SIZE) return ThrowStatus(env, status, velumor_error_message());
     void* data = nullptr;
     const auto count = static_cast<size_t>(design.taps);
     napi_value coefficients = NewTypedArrayToFill(env, napi_float32_array, sizeof(float), count, &data);
     if (coefficients == nullptr) return nullptr;
     status = velumor_design_filter(inputRate, outputRate, taps, factor, static_cast<float*>(data), count, &design);
-    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message()), nullptr;
+    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message());
 
     napi_value result = nullptr;
     if (napi_create_object(env, &result) != napi_ok ||

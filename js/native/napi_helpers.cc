@@ -5,7 +5,7 @@
 
 namespace velumor_js {
 
-void ThrowMessage(napi_env env, velumor_status status, const char* message) {
+napi_value ThrowMessage(napi_env env, velumor_status status, const char* message) {
     napi_value text = nullptr;
     napi_value error = nullptr;
     napi_value code = nullptr;
@@ -14,13 +14,14 @@ void ThrowMessage(napi_env env, velumor_status status, const char* message) {
         napi_create_int32(env, static_cast<int32_t>(status), &code) != napi_ok ||
         napi_set_named_property(env, error, "code", code) != napi_ok) {
         napi_throw_error(env, nullptr, message);
-        return;
+        return nullptr;
     }
     napi_throw(env, error);
+    return nullptr;
 }
 
-void ThrowStatus(napi_env env, velumor_status status, const char* message) {
-    ThrowMessage(env, status, message != nullptr && message[0] != '\0' ? message : velumor_status_text(status));
+napi_value ThrowStatus(napi_env env, velumor_status status, const char* message) {
+    return ThrowMessage(env, status, message != nullptr && message[0] != '\0' ? message : velumor_status_text(status));
 }
 
 bool Arguments(napi_env env, napi_callback_info info, size_t count, napi_value* values) {

@@ -11,10 +11,10 @@
 
 namespace velumor_js {
 
-// Thrown into JS as an Error with a numeric .code; functions return nullptr
-// after it, as Node-API expects.
-void ThrowStatus(napi_env env, velumor_status status, const char* message);
-void ThrowMessage(napi_env env, velumor_status status, const char* message);
+// Throw into JS an Error with a numeric .code, and return nullptr, the
+// value a binding function returns after throwing.
+napi_value ThrowStatus(napi_env env, velumor_status status, const char* message);
+napi_value ThrowMessage(napi_env env, velumor_status status, const char* message);
 
 // The call's arguments; false (with an error thrown) when fewer than count.
 bool Arguments(napi_env env, napi_callback_info info, size_t count, napi_value* values);

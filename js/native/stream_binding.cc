@@ -67,10 +67,9 @@ bool OpenStream(napi_env env, napi_value value, Stream** out) {
     return true;
 }
 
-bool ThrowBusy(napi_env env) {
-    ThrowMessage(env, VELUMOR_ERROR_ARGUMENT,
-                 "the stream is in use on another thread: one stream serves one thread at a time");
-    return false;
+napi_value ThrowBusy(napi_env env) {
+    return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT,
+                        "the stream is in use on another thread: one stream serves one thread at a time");
 }
 
 bool ReadProperty(napi_env env, napi_value object, const char* name, napi_value* value) {
@@ -106,8 +105,7 @@ napi_value CreateStream(napi_env env, napi_callback_info info) {
     napi_value value = nullptr;
     bool builtin = false;
     if (!ReadProperty(env, args[0], "builtin", &value) || napi_get_value_bool(env, value, &builtin) != napi_ok) {
-        ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "builtin: expected a boolean");
-        return nullptr;
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "builtin: expected a boolean");
     }
     if (builtin) config.filter = VELUMOR_FILTER_BUILTIN;
     if (!ReadProperty(env, args[0], "frameDuration", &value) ||
@@ -128,8 +126,7 @@ napi_value CreateStream(napi_env env, napi_callback_info info) {
         path.resize(length);
         config.coefficient_file = path.c_str();
     } else if (type != napi_null && type != napi_undefined) {
-        ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "coefficientFile: expected a string or null");
-        return nullptr;
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "coefficientFile: expected a string or null");
     }
 
     Stream* stream = new Stream;
@@ -161,11 +158,10 @@ napi_value Process(napi_env env, napi_callback_info info) {
     if (length % channels != 0) {
         const std::string message = "samples: " + std::to_string(length) + " values are not a whole number of " +
                                     std::to_string(channels) + "-channel frames";
-        ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
-        return nullptr;
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
     }
     Use use(stream);
-    if (!use.Owned()) return ThrowBusy(env), nullptr;
+    if (!use.Owned()) return ThrowBusy(env);
     const size_t frames = length / channels;
     const size_t capacity = velumor_stream_max_output(stream->stream, frames);
     if (stream->output.size() < capacity * channels) stream->output.resize(capacity * channels);
@@ -173,7 +169,7 @@ napi_value Process(napi_env env, napi_callback_info info) {
     const velumor_status status =
         velumor_stream_process(stream->stream, frames > 0 ? static_cast<const int16_t*>(data) : nullptr, frames,
                                stream->output.data(), capacity, &written);
-    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message()), nullptr;
+    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message());
     return Written(env, stream, written);
 }
 
@@ -182,13 +178,13 @@ napi_value Finish(napi_env env, napi_callback_info info) {
     Stream* stream = nullptr;
     if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
     Use use(stream);
-    if (!use.Owned()) return ThrowBusy(env), nullptr;
+    if (!use.Owned()) return ThrowBusy(env);
     const size_t capacity = velumor_stream_max_output(stream->stream, 0);
     const size_t values = capacity * static_cast<size_t>(stream->channels);
     if (stream->output.size() < values) stream->output.resize(values);
     size_t written = 0;
     const velumor_status status = velumor_stream_finish(stream->stream, stream->output.data(), capacity, &written);
-    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message()), nullptr;
+    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message());
     return Written(env, stream, written);
 }
 
@@ -197,7 +193,7 @@ napi_value Reset(napi_env env, napi_callback_info info) {
     Stream* stream = nullptr;
     if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
     Use use(stream);
-    if (!use.Owned()) return ThrowBusy(env), nullptr;
+    if (!use.Owned()) return ThrowBusy(env);
     const velumor_status status = velumor_stream_reset(stream->stream);
     if (status != VELUMOR_OK) ThrowStatus(env, status, velumor_error_message());
     return nullptr;
@@ -226,7 +222,7 @@ napi_value Destroy(napi_env env, napi_callback_info info) {
     Stream* stream = nullptr;
     if (!Arguments(env, info, 1, args) || !ReadStream(env, args[0], &stream)) return nullptr;
     Use use(stream);
-    if (!use.Owned()) return ThrowBusy(env), nullptr;
+    if (!use.Owned()) return ThrowBusy(env);
     velumor_stream_destroy(stream->stream);
     stream->stream = nullptr;
     std::vector<int16_t>().swap(stream->output);
