@@ -19,11 +19,11 @@ cd js
 # The package needs nothing at run time; its devDependencies are the test
 # tools (TypeScript, for index.d.ts), from the npm registry.
 if node -e "process.exit(Object.keys(require('./package.json').devDependencies || {}).length ? 0 : 1)"; then
-  npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error
+  npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error >/dev/null
 fi
 npm run --silent build
 # The example's WebSocket package; its velumor is this tree, built above.
-(cd ../examples/js && npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error)
+(cd ../examples/js && npm install --no-audit --no-fund --no-package-lock --ignore-scripts --loglevel=error >/dev/null)
 
 status=0
 VELUMOR_TOOL=$build/tools/velumor/velumor \
