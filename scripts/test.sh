@@ -2,13 +2,13 @@
 # Builds everything and runs every test. Usage: scripts/test.sh [BUILD_DIR]
 # Prints each runner's closing lines, failures with their output, the
 # skipped tests with their reasons, and a summary; the build's output and
-# every test's output are kept in BUILD_DIR (build.log, ctest.log, and the
-# JUnit reports ctest-junit.xml and pytest-junit.xml).
+# every test's output are kept in BUILD_DIR (build.log, ctest.log,
+# js-test.log, and the JUnit reports ctest-junit.xml and pytest-junit.xml).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${TOOL_PACKAGES[@]}" \
-  "${PYTHON_PACKAGES[@]}"
+  "${PYTHON_PACKAGES[@]}" "${JS_PACKAGES[@]}"
 bash scripts/ensure-test-locale.sh
 
 build=${1:-build}
@@ -35,6 +35,9 @@ grep -E '^[0-9]+% tests passed|^Total Test time|^Errors while running CTest' "$b
 
 echo "== Python tests: pytest"
 bash scripts/python-test.sh "$build" || status=1
+
+echo "== JavaScript tests: node --test"
+bash scripts/js-test.sh "$build" || status=1
 
 echo "== Summary"
 /usr/bin/python3 scripts/junit-summary.py totals ctest "$build/ctest-junit.xml" pytest "$build/pytest-junit.xml"
