@@ -5,9 +5,12 @@
 
 Times mu-law and A-law encoding and decoding of 60 s of speech-band audio at
 8000 Hz, as one call and as 20 ms (160-sample) calls, with velumor and, where
-the Python still has it (before 3.13), audioop with width 2. Each round runs
-every entry once, so that a slow spell of the shared machine falls on all of
-them alike; the fastest round of each entry is reported.
+the Python still has it (before 3.13), audioop with width 2. audioop takes
+bytes; velumor encodes numpy arrays, and in the rows "bytes in" the same
+bytes as audioop, as a telephony sender has them from the wire. Both decode
+the same bytes. Each round runs every entry once, so that a slow spell of
+the shared machine falls on all of them alike; the fastest round of each
+entry is reported.
 """
 
 import argparse
@@ -27,6 +30,8 @@ with warnings.catch_warnings():
 RATE = 8000
 SECONDS = 60
 CHUNK = 160  # 20 ms
+# The rows of each operation; decoding takes bytes in every row.
+CALLS = {"encode": ("one", "20 ms", "20 ms, bytes"), "decode": ("one", "20 ms")}
 
 
 def timed(function) -> float:
@@ -49,6 +54,7 @@ def entries(law: str, x):
         ("velumor", "encode", "20 ms"): lambda: [encode(chunk) for chunk in chunks],
         ("velumor", "decode", "one"): lambda: decode(codes),
         ("velumor", "decode", "20 ms"): lambda: [decode(chunk) for chunk in code_chunks],
+        ("velumor", "encode", "20 ms, bytes"): lambda: [encode(chunk) for chunk in raw_chunks],
     }
     if audioop is not None:
         lin2 = getattr(audioop, f"lin2{law}")
@@ -59,6 +65,7 @@ def entries(law: str, x):
             ("audioop", "decode", "one"): lambda: to_lin(codes, 2),
             ("audioop", "decode", "20 ms"): lambda: [to_lin(chunk, 2) for chunk in code_chunks],
         })
+        table[("audioop", "encode", "20 ms, bytes")] = table[("audioop", "encode", "20 ms")]
     return table
 
 
@@ -78,11 +85,11 @@ def main() -> None:
             for key, run in table.items():
                 best[key] = min(best[key], timed(run))
         for operation in ("encode", "decode"):
-            for calls in ("one", "20 ms"):
+            for calls in CALLS[operation]:
                 ours = x.size / best[("velumor", operation, calls)] / 1e6
                 theirs = x.size / best.get(("audioop", operation, calls), float("inf")) / 1e6
                 ratio = f"{ours / theirs:.1f}" if theirs else "-"
-                label = "one of 60 s" if calls == "one" else "3000 of 20 ms"
+                label = {"one": "one of 60 s", "20 ms": "3000 of 20 ms", "20 ms, bytes": "3000 of 20 ms, bytes in"}[calls]
                 print(f"| {law} | {operation} | {label} | {ours:,.0f} | {theirs:,.0f} | {ratio} |")
 
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "piped_tool.h"
 #include "sound_files.h"
 #include "tool_runner.h"
 
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"Up32000To48000Designed", 32000, 48000, 1, "in.wav", kWav16, "out.wav",
                        Filter::DesignedOnTheSpot, {}, {}, "designed filter"},
         ConversionCase{"Down44100To16000Designed", 44100, 16000, 1, "in.wav", kWav16, "out.wav",
-                       Filter::DesignedOnTheSpot, {}, {}, "designed"}),
+                       Filter::DesignedOnTheSpot, {}, {}, "designed"},
+        ConversionCase{"Down8000To900BelowTheOldFloor", 8000, 900, 1, "in.wav", kWav16, "out.wav",
+                       Filter::DesignedOnTheSpot, {}, {}, "8000 -> 900 Hz: designed"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A multichannel file is converted channel by channel: each output channel
@@ -138,10 +141,11 @@ TEST_F(ToolTest, ChannelsConvertLikeSeparateMonoFilesOnAnyThreadCount) {
     ASSERT_EQ(Run({"convert", "right.wav", "right8.wav", "-q"}).status, 0);
     ASSERT_EQ(Run({"convert", "stereo.wav", "one.wav", "-q", "--threads", "1"}).status, 0);
     ASSERT_EQ(Run({"convert", "stereo.wav", "two.wav", "-q", "--threads", "2"}).status, 0);
+    ASSERT_EQ(Run({"convert", "stereo.wav", "default.wav", "-q"}).status, 0);
 
     const Sound l8 = ReadSound(Path("left8.wav"));
     const Sound r8 = ReadSound(Path("right8.wav"));
-    for (const char* name : {"one.wav", "two.wav"}) {
+    for (const char* name : {"one.wav", "two.wav", "default.wav"}) {
         const Sound s8 = ReadSound(Path(name));
         ASSERT_EQ(s8.Frames(), l8.Frames()) << name;
         long differences = 0;
@@ -174,6 +178,30 @@ TEST_F(ToolTest, OutputDirConvertsEveryInputAsASingleConversionWould) {
     const Sound c = ReadSound(Path("out/c.flac"));
     EXPECT_EQ(c.rate, 16000);
     EXPECT_EQ(c.Frames(), 13333);
+}
+
+// A batch goes on past an input already at the output rate: that one is
+// written as it is, in the output's format, with a note; the output
+// directory is made, and --type names the outputs' format and extension.
+TEST_F(ToolTest, OutputDirIsMadeAndAnInputAtTheRateIsWrittenAsItIs) {
+    const int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    WriteSound(Path("a.wav"), Tone(22050, 20000, 300.0, 5000.0), format);
+    WriteSound(Path("b.wav"), Tone(8000, 9000, 700.0, 5000.0), format);
+    ASSERT_EQ(Run({"convert", "a.wav", "a-single.sln", "--rate", "8000", "-q"}).status, 0);
+
+    const ToolRun run = Run({"convert", "a.wav", "b.wav", "--output-dir", "new/deeper", "--type", "sln",
+                             "--rate", "8000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("velumor: b.wav: already at 8000 Hz; written as it is, without conversion\n"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("22050 -> 8000 Hz: designed filter"), std::string::npos) << run.err;
+    EXPECT_EQ(FileBytes(Path("new/deeper/a.sln")), FileBytes(Path("a-single.sln")));
+    std::string b;
+    for (const int v : ReadSound(Path("b.wav")).samples) {
+        b.push_back(static_cast<char>(v & 0xff));
+        b.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+    EXPECT_EQ(FileBytes(Path("new/deeper/b.sln")), b);
 }
 
 }  // namespace

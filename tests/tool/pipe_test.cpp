@@ -138,16 +138,47 @@ TEST_F(ToolTest, EarlyClosingReaderEndsTheToolQuietly) {
     EXPECT_EQ(result.err, "");
 }
 
+// The error is the one line, with or without --quiet: the notes on the
+// conversion follow only a conversion that succeeded.
 TEST_F(ToolTest, WriteErrorOnStandardOutputIsOneLineAndStatusOne) {
     WriteSound(Path("in.wav"), TestSound(22050, 1, 30000), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    const int full = open("/dev/full", O_WRONLY);
-    if (full < 0) GTEST_SKIP() << "no /dev/full";
-    PipedTool tool({"convert", "in.wav", "-", "--type", "raw", "-q"}, Path("."), full);
-    close(full);
-    tool.CloseInput();
-    const PipedTool::Result result = tool.Wait();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "velumor: standard output: cannot write: No space left on device\n");
+    for (const std::vector<std::string>& quiet : {std::vector<std::string>{"-q"}, {}}) {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0) GTEST_SKIP() << "no /dev/full";
+        std::vector<std::string> args{"convert", "in.wav", "-", "--type", "raw"};
+        args.insert(args.end(), quiet.begin(), quiet.end());
+        PipedTool tool(args, Path("."), full);
+        close(full);
+        tool.CloseInput();
+        const PipedTool::Result result = tool.Wait();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "velumor: standard output: cannot write: No space left on device\n");
+    }
+}
+
+// Standard input's length is known at its end: info reads it all.
+TEST_F(ToolTest, InfoReadsStandardInputToItsEnd) {
+    WriteSound(Path("in.wav"), TestSound(22050, 2, 30001), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const PipedRun wav = RunPiped({"info", "-"}, Path("."), FileBytes(Path("in.wav")));
+    ASSERT_EQ(wav.status, 0) << wav.err;
+    EXPECT_NE(wav.out.find("channels: 2\n  length:   30001 samples (1.361 s)"), std::string::npos) << wav.out;
+
+    const PipedRun codes =
+        RunPiped({"info", "-", "--raw-rate", "8000", "--raw-encoding", "alaw"}, Path("."), std::string(12345, 'x'));
+    ASSERT_EQ(codes.status, 0) << codes.err;
+    EXPECT_NE(codes.out.find("length:   12345 samples"), std::string::npos) << codes.out;
+    EXPECT_NE(codes.out.find("A-Law"), std::string::npos) << codes.out;
+}
+
+// A header on standard input read as headerless samples would be noise.
+TEST_F(ToolTest, RawRateForStandardInputWithAHeaderIsRefused) {
+    WriteSound(Path("in.wav"), TestSound(22050, 1, 3000), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const PipedRun run = RunPiped({"convert", "-", "-", "--raw-rate", "22050", "--type", "raw", "--rate", "8000"},
+                                  Path("."), FileBytes(Path("in.wav")));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velumor: --raw-rate: standard input has a header ('RIFF') that gives its rate and "
+                       "channels\n");
 }
 
 // WAV and the like rewrite their header at the end, which a pipe cannot

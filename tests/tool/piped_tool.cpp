@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 
 PipedTool::PipedTool(const std::vector<std::string>& args, const std::string& directory, int outputFd)
     : errPath_(directory + "/../piped-stderr") {
+    // A tool that ends before taking all its input fails the write, not the test.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> argv{VELUMOR_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
@@ -112,6 +115,22 @@ PipedTool::Result PipedTool::Wait() {
     result.peakKb = usage.ru_maxrss;
     result.err = FileBytes(errPath_);
     return result;
+}
+
+PipedRun RunPiped(const std::vector<std::string>& args, const std::string& directory,
+                  const std::string& input) {
+    PipedTool tool(args, directory);
+    std::thread writer([&] {
+        tool.Write(input);
+        tool.CloseInput();
+    });
+    PipedRun run;
+    run.out = tool.ReadToEnd();
+    writer.join();
+    const PipedTool::Result result = tool.Wait();
+    run.status = result.status;
+    run.err = result.err;
+    return run;
 }
 
 std::string FileBytes(const std::string& path) {

@@ -39,6 +39,17 @@ private:
     std::string errPath_;
 };
 
+// Runs the tool on pipes: `input` written to its standard input (from a
+// thread of its own, so that neither side waits on the other), its
+// standard output read to the end.
+struct PipedRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+PipedRun RunPiped(const std::vector<std::string>& args, const std::string& directory,
+                  const std::string& input);
+
 // A file of bytes as one string.
 std::string FileBytes(const std::string& path);
 

@@ -4,29 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "errors.h"
-
-#include <cstdint>
+#include "formats.h"
 
 namespace velumor_tool {
 namespace {
-
-std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string ExtensionOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lowercase(path.substr(dot + 1));
-}
 
 std::string FormatName(int format, int command) {
     SF_FORMAT_INFO info{};
@@ -44,22 +30,6 @@ std::string WriteError(SNDFILE* file) {
     return sf_strerror(file);
 }
 
-int FormatForExtension(std::string extension) {
-    if (extension == "aif") extension = "aiff";
-    if (extension == "ogg") extension = "oga";
-    int count = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
-    for (int i = 0; i < count && !extension.empty(); ++i) {
-        SF_FORMAT_INFO info{};
-        info.format = i;
-        sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info);
-        if (info.extension == nullptr || Lowercase(info.extension) != extension) continue;
-        const int major = info.format & SF_FORMAT_TYPEMASK;
-        return major | (major == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_16);
-    }
-    return 0;
-}
-
 }  // namespace
 
 SoundReader::SoundReader(const std::string& path, const RawInput& raw) : path_(path) {
@@ -67,17 +37,11 @@ SoundReader::SoundReader(const std::string& path, const RawInput& raw) : path_(p
         path_ = "standard input";
         stream_ = true;
         if (raw.rate > 0) {
-            info_.samplerate = raw.rate;
-            info_.channels = raw.channels;
-            info_.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
-            rawStream_ = true;
+            OpenRawStream(raw);
             return;
         }
         file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
-        if (file_ == nullptr) {
-            throw IoError(path_ + ": not audio libsndfile can read (" + sf_strerror(nullptr) +
-                          "); headerless PCM needs --raw-rate");
-        }
+        if (file_ == nullptr) throw IoError(path_ + ": not audio libsndfile can read " + OpenFailure());
         sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         return;
     }
@@ -85,15 +49,61 @@ SoundReader::SoundReader(const std::string& path, const RawInput& raw) : path_(p
     if (stat(path.c_str(), &st) != 0) throw IoError(path + ": cannot open: " + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) throw IoError(path + ": is a directory");
     if (raw.rate > 0) {
+        RefuseHeader(path);
         info_.samplerate = raw.rate;
         info_.channels = raw.channels;
-        info_.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+        const Encoding encoding = raw.encoding.value_or(EncodingOfName(path).value_or(Encoding::Pcm16));
+        info_.format = SF_FORMAT_RAW | SubformatOf(encoding) | SF_ENDIAN_LITTLE;
     }
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) {
-        throw IoError(path + ": not an audio file libsndfile can read (" + sf_strerror(nullptr) + ")");
-    }
+    if (file_ == nullptr) throw IoError(path + ": not an audio file libsndfile can read " + OpenFailure());
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+std::string SoundReader::OpenFailure() {
+    std::string reason = std::string("(") + sf_strerror(nullptr) + ")";
+    if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT) {
+        reason += "; headerless audio needs --raw-rate HZ (with --raw-channels N and "
+                  "--raw-encoding pcm16|ulaw|alaw as needed)";
+    }
+    return reason;
+}
+
+void SoundReader::RefuseHeader(const std::string& path) {
+    SF_INFO probe{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &probe);
+    if (file == nullptr) return;
+    sf_close(file);
+    // libsndfile takes some headerless files by their extension (.au, .vox ...).
+    if ((probe.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) return;
+    throw UsageError("--raw-rate: " + path + " has a header (" +
+                     FormatName(probe.format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) +
+                     ", " + std::to_string(probe.samplerate) + " Hz) that gives its rate and channels");
+}
+
+void SoundReader::OpenRawStream(const RawInput& raw) {
+    encoding_ = raw.encoding.value_or(Encoding::Pcm16);
+    info_.samplerate = raw.rate;
+    info_.channels = raw.channels;
+    info_.format = SF_FORMAT_RAW | SubformatOf(encoding_) | SF_ENDIAN_LITTLE;
+    rawStream_ = true;
+    // The first bytes tell a header from samples; a reader waits for them anyway.
+    constexpr std::size_t kMagic = 4;
+    bytes_.resize(kMagic);
+    while (carried_ < kMagic) {
+        const ssize_t n = read(STDIN_FILENO, bytes_.data() + carried_, kMagic - carried_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw IoError(path_ + ": read error: " + std::strerror(errno));
+        if (n == 0) return;
+        carried_ += static_cast<std::size_t>(n);
+    }
+    const std::string start(bytes_.begin(), bytes_.end());
+    for (const char* magic : {"RIFF", "RIFX", "RF64", "FORM", ".snd", "fLaC", "OggS", "caff"}) {
+        if (start == magic) {
+            throw UsageError("--raw-rate: standard input has a header ('" + start +
+                             "') that gives its rate and channels");
+        }
+    }
 }
 
 SoundReader::~SoundReader() {
@@ -118,7 +128,8 @@ std::int64_t SoundReader::Read(short* interleaved, std::int64_t frames) {
 }
 
 std::int64_t SoundReader::ReadRawStream(short* interleaved, std::int64_t frames) {
-    const std::size_t frameBytes = 2 * static_cast<std::size_t>(info_.channels);
+    const std::size_t sampleBytes = BytesPerSample(encoding_);
+    const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(info_.channels);
     const std::size_t want = static_cast<std::size_t>(frames) * frameBytes;
     if (bytes_.size() < want + frameBytes) bytes_.resize(want + frameBytes);
     while (carried_ < frameBytes) {
@@ -129,10 +140,7 @@ std::int64_t SoundReader::ReadRawStream(short* interleaved, std::int64_t frames)
         carried_ += static_cast<std::size_t>(n);
     }
     const std::size_t whole = std::min(carried_ / frameBytes, static_cast<std::size_t>(frames));
-    const std::size_t values = whole * frameBytes / 2;
-    for (std::size_t i = 0; i < values; ++i) {
-        interleaved[i] = static_cast<short>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8));
-    }
+    DecodeBytes(encoding_, bytes_.data(), whole * frameBytes / sampleBytes, interleaved);
     carried_ -= whole * frameBytes;
     std::memmove(bytes_.data(), bytes_.data() + whole * frameBytes, carried_);
     return static_cast<std::int64_t>(whole);
@@ -146,6 +154,9 @@ SoundWriter::SoundWriter(int fd, const std::string& name, int format, int rate, 
     info.format = format;
     file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) throw IoError(name + ": cannot write: " + sf_strerror(nullptr));
+    const std::optional<Encoding> encoding = EncodingOf(format);
+    if (encoding && *encoding != Encoding::Pcm16) codes_ = *encoding;
+    channels_ = static_cast<std::size_t>(channels);
 }
 
 SoundWriter::~SoundWriter() {
@@ -154,10 +165,26 @@ SoundWriter::~SoundWriter() {
 
 void SoundWriter::Write(const short* interleaved, std::int64_t frames) {
     errno = 0;
-    if (sf_writef_short(file_, interleaved, frames) != frames) {
-        if (errno == EPIPE) throw BrokenPipe{};
-        throw IoError(name_ + ": cannot write: " + WriteError(file_));
+    if (codes_) {
+        WriteCodes(interleaved, static_cast<std::size_t>(frames));
+    } else if (sf_writef_short(file_, interleaved, frames) != frames) {
+        Fail();
     }
+}
+
+// libsndfile's own G.711 writers round differently from the tables; its raw
+// writing puts the library's codes after the header it keeps.
+void SoundWriter::WriteCodes(const short* interleaved, std::size_t frames) {
+    const std::size_t count = frames * channels_;
+    if (codeBuffer_.size() < count) codeBuffer_.resize(count);
+    EncodeSamples(*codes_, interleaved, count, codeBuffer_.data());
+    const auto bytes = static_cast<sf_count_t>(count);
+    if (sf_write_raw(file_, codeBuffer_.data(), bytes) != bytes) Fail();
+}
+
+void SoundWriter::Fail() {
+    if (errno == EPIPE) throw BrokenPipe{};
+    throw IoError(name_ + ": cannot write: " + WriteError(file_));
 }
 
 void SoundWriter::Close() {
@@ -171,19 +198,6 @@ void SoundWriter::Close() {
     if (closed != 0 || error != SF_ERR_NO_ERROR) {
         throw IoError(name_ + ": cannot write: " + sf_error_number(error));
     }
-}
-
-int OutputFormatFor(const std::string& path) {
-    const std::string extension = ExtensionOf(path);
-    if (const int format = FormatForExtension(extension)) return format;
-    const std::string what = extension.empty() ? "no extension to name the output format"
-                                               : "unknown output format '." + extension + "'";
-    throw UsageError(path + ": " + what + " (use .wav, .flac, .aiff, .ogg, .raw or the like)");
-}
-
-int OutputFormatForType(const std::string& type) {
-    if (const int format = FormatForExtension(Lowercase(type))) return format;
-    throw UsageError("--type " + type + ": unknown format (use wav, au, raw, flac or the like)");
 }
 
 void CheckStandardOutputFormat(const std::string& option, int format, int rate, int channels) {

@@ -4,16 +4,21 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "encoding.h"
+
 namespace velumor_tool {
 
-// Headerless input: 16-bit little-endian PCM at this rate and channel count.
-// A rate of 0 means the file has a header libsndfile reads.
+// Headerless input at this rate and channel count, in this encoding (by
+// default the one a .ul, .al or .sln name gives, else 16-bit little-endian
+// PCM). A rate of 0 means the file has a header libsndfile reads.
 struct RawInput {
     int rate = 0;
     int channels = 1;
+    std::optional<Encoding> encoding;
 };
 
 // The name that stands for standard input or output.
@@ -22,7 +27,8 @@ constexpr const char* kStandardStream = "-";
 // An audio file open for reading 16-bit samples; libsndfile converts other
 // encodings on the way in, clipping instead of wrapping. The path "-" reads
 // standard input: through libsndfile, which finds the format from its
-// header, or, with a raw rate, as headerless PCM read as it comes.
+// header, or, with a raw rate, as headerless samples read as they come.
+// A raw rate for input that has a header is a UsageError.
 class SoundReader {
 public:
     SoundReader(const std::string& path, const RawInput& raw);  // throws IoError
@@ -48,6 +54,10 @@ public:
     std::int64_t Read(short* interleaved, std::int64_t frames);
 
 private:
+    void OpenRawStream(const RawInput& raw);
+    static void RefuseHeader(const std::string& path);
+    // "(libsndfile's reason)", with a hint for headerless input.
+    static std::string OpenFailure();
     std::int64_t ReadRawStream(short* interleaved, std::int64_t frames);
 
     std::string path_;
@@ -55,12 +65,15 @@ private:
     SNDFILE* file_ = nullptr;
     bool stream_ = false;
     bool rawStream_ = false;
-    std::vector<unsigned char> bytes_;  // raw standard input, partial frame first
+    Encoding encoding_ = Encoding::Pcm16;  // of raw standard input
+    std::vector<std::uint8_t> bytes_;      // raw standard input, partial frame first
     std::size_t carried_ = 0;
 };
 
-// A writer of 16-bit samples into an already open descriptor. A reader of a
-// pipe that went away throws BrokenPipe; other write errors IoError.
+// A writer of 16-bit samples into an already open descriptor, in the
+// format's encoding (mu-law and A-law coded by the stream library's codec).
+// A reader of a pipe that went away throws BrokenPipe; other write errors
+// IoError.
 class SoundWriter {
 public:
     SoundWriter(int fd, const std::string& name, int format, int rate, int channels);
@@ -73,18 +86,15 @@ public:
     void Close();                                                // throws IoError
 
 private:
+    void WriteCodes(const short* interleaved, std::size_t frames);
+    [[noreturn]] void Fail();
+
     std::string name_;
     SNDFILE* file_ = nullptr;
+    std::size_t channels_ = 1;
+    std::optional<Encoding> codes_;  // G.711 written as codes
+    std::vector<std::uint8_t> codeBuffer_;
 };
-
-// The libsndfile format for an output path, from its extension: 16-bit PCM
-// in that container (Vorbis for .ogg). Throws UsageError for an extension no
-// format has.
-int OutputFormatFor(const std::string& path);
-
-// The libsndfile format for `--type TYPE` (a name as an extension would
-// give it: wav, au, raw, flac ...). Throws UsageError naming the option.
-int OutputFormatForType(const std::string& type);
 
 // Throws UsageError when the format cannot hold this rate and channel count.
 void CheckOutputFormat(const std::string& path, int format, int rate, int channels);

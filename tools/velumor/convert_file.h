@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio_file.h"
+#include "channel_choice.h"
 #include "progress.h"
 #include "stream_choice.h"
 
@@ -15,7 +16,12 @@ struct ConvertJob {
     std::string input;   // "-": standard input
     std::string output;  // "-": standard output
     int outputFormat = 0;
+    int outputRate = 0;
+    // The conversion; none when the input is at the output rate already,
+    // and is written as it is (in the output's encoding and channels).
     const StreamRecipe* recipe = nullptr;
+    ChannelChoice channels;
+    int threads = 1;  // for the channels of this file
     // Standard input, opened (its header read) while the job was checked.
     std::unique_ptr<SoundReader> openInput;
 };
@@ -29,11 +35,10 @@ struct ConvertResult {
 
 // Converts one input block by block, each block's output written as soon as
 // it is converted: to a temporary file that replaces the output only when
-// complete, or to standard output. Each channel goes through its own
-// converter (channels on up to `threads` threads). Throws IoError, or
+// complete, or to standard output. The chosen channels go out, each through
+// its own converter (on up to job.threads threads). Throws IoError, or
 // BrokenPipe when standard output's reader has gone.
-ConvertResult ConvertFile(ConvertJob& job, const RawInput& raw, bool overwrite, int threads,
-                          Progress& progress);
+ConvertResult ConvertFile(ConvertJob& job, const RawInput& raw, bool overwrite, Progress& progress);
 
 }  // namespace velumor_tool
 

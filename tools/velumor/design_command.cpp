@@ -11,6 +11,7 @@
 #include "coefficient_text.h"
 #include "commands.h"
 #include "errors.h"
+#include "option_limits.h"
 
 namespace velumor_tool {
 namespace {
@@ -50,7 +51,7 @@ std::optional<int> WholeOption(const ParsedArguments& a, const std::string& name
 }
 
 int RequiredRate(const ParsedArguments& a, const std::string& name) {
-    const auto rate = WholeOption(a, name, 1000, 768000);
+    const auto rate = WholeOption(a, name, kMinRate, kMaxRate);
     if (!rate) throw UsageError("design: --" + name + " HZ is required");
     return *rate;
 }
@@ -112,8 +113,8 @@ int RunDesign(const std::vector<std::string>& args) {
     const int from = RequiredRate(a, "from");
     const int to = RequiredRate(a, "to");
     if (from == to) throw UsageError("--to " + std::to_string(to) + ": same as --from");
-    const std::optional<int> taps = WholeOption(a, "taps", 1, 1000000);
-    const std::optional<int> factor = WholeOption(a, "factor", 1, 1024);
+    const std::optional<int> taps = WholeOption(a, "taps", kMinTaps, kMaxTaps);
+    const std::optional<int> factor = WholeOption(a, "factor", 1, kMaxFactor);
     const std::optional<std::string> out = a.Value("out");
     if (out) CheckOutputPath(*out, a.Flag("force"));
 

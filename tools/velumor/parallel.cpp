@@ -33,8 +33,9 @@ void ParallelFor(int count, int threads, const std::function<void(int)>& task) {
 
 PinnedWorkers::PinnedWorkers(int count, int threads)
     : count_(count), workers_(std::min(threads, count)) {
-    if (workers_ <= 1) return;
-    for (int w = 0; w < workers_; ++w) threads_.emplace_back([this, w] { Loop(w); });
+    // The caller is worker 0: it works instead of waiting, and each round
+    // wakes one thread fewer.
+    for (int w = 1; w < workers_; ++w) threads_.emplace_back([this, w] { Loop(w); });
 }
 
 PinnedWorkers::~PinnedWorkers() {
@@ -51,14 +52,31 @@ void PinnedWorkers::Run(const std::function<void(int)>& task) {
         for (int i = 0; i < count_; ++i) task(i);
         return;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    task_ = &task;
-    failure_ = nullptr;
-    busy_ = workers_;
-    ++round_;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        task_ = &task;
+        failure_ = nullptr;
+        busy_ = workers_ - 1;
+        ++round_;
+    }
     started_.notify_all();
+    std::exception_ptr failure = RunShare(task, 0);
+    std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return busy_ == 0; });
+    if (failure) std::rethrow_exception(failure);
     if (failure_) std::rethrow_exception(failure_);
+}
+
+std::exception_ptr PinnedWorkers::RunShare(const std::function<void(int)>& task, int worker) {
+    std::exception_ptr failure;
+    for (int i = worker; i < count_; i += workers_) {
+        try {
+            task(i);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    return failure;
 }
 
 void PinnedWorkers::Loop(int worker) {
@@ -72,14 +90,7 @@ void PinnedWorkers::Loop(int worker) {
             seen = round_;
             task = task_;
         }
-        std::exception_ptr failure;
-        for (int i = worker; i < count_; i += workers_) {
-            try {
-                (*task)(i);
-            } catch (...) {
-                if (!failure) failure = std::current_exception();
-            }
-        }
+        const std::exception_ptr failure = RunShare(*task, worker);
         const std::lock_guard<std::mutex> lock(mutex_);
         if (failure && !failure_) failure_ = failure;
         if (--busy_ == 0) finished_.notify_one();

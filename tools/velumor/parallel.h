@@ -18,9 +18,10 @@ namespace velumor_tool {
 void ParallelFor(int count, int threads, const std::function<void(int)>& task);
 
 // Runs task(0) .. task(count - 1) on each Run(), index i always on the same
-// thread (i % threads of them), so that a converter never changes threads.
-// With one thread everything runs on the caller's. Run() returns when all
-// are done and rethrows the first exception a task threw.
+// thread (i % threads of them, the caller's being the first), so that a
+// converter never changes threads. With one thread everything runs on the
+// caller's. Run() returns when all are done and rethrows the first
+// exception a task threw.
 class PinnedWorkers {
 public:
     PinnedWorkers(int count, int threads);
@@ -33,9 +34,11 @@ public:
 
 private:
     void Loop(int worker);
+    // The tasks of one worker; returns the first exception they threw.
+    std::exception_ptr RunShare(const std::function<void(int)>& task, int worker);
 
     int count_;
-    int workers_;  // threads, when more than 1
+    int workers_;  // the caller and its helper threads
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable started_;
