@@ -18,11 +18,7 @@ if [ ! -x "$tool" ]; then
   exit 0
 fi
 
-# Rebuild the WebAssembly file when it is missing or older than its sources.
-dist=js/dist/velumor_wasm.js
-if [ ! -f "$dist" ] || [ -n "$(find src include js/wasm -newer "$dist" -type f | head -1)" ]; then
-  bash scripts/wasm-build.sh "$dist"
-fi
+bash scripts/wasm-build.sh --if-stale
 
 out=$build/browser-check
 mkdir -p "$out"
