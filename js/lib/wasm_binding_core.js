@@ -43,10 +43,9 @@
     function reserve(handle, name, bytes) {
       const area = handle[name];
       if (area.bytes >= bytes) return area.pointer;
+      const pointer = allocate(bytes);
       if (area.pointer) wasm._free(area.pointer);
-      area.pointer = 0;
-      area.bytes = 0;
-      area.pointer = allocate(bytes);
+      area.pointer = pointer;
       area.bytes = bytes;
       return area.pointer;
     }
