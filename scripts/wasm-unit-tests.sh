@@ -17,9 +17,9 @@ bash js/wasm/build.sh "$out/velumor_wasm.js" "$out/library" > /dev/null
 
 # velumor_tests' sources, and those of the design's tests (whose exact sine
 # and cosine must give the same bits here).
-tests=$(sed -n '/^add_executable(velumor_tests$/,/^)$/p' tests/CMakeLists.txt | grep '\.cpp$'
-        sed -n 's/^add_executable(velumor_stream_design_tests \(.*\))$/\1/p' tests/stream/CMakeLists.txt |
-          tr ' ' '\n' | sed 's|^|stream/|')
+tests=$(sed -n '/^add_executable(velumor_tests$/,/)/p' tests/CMakeLists.txt | grep -o '[a-z_/]*\.cpp'
+        sed -n '/^add_executable(velumor_stream_design_tests/,/)/p' tests/stream/CMakeLists.txt |
+          grep -o '[a-z_]*\.cpp' | sed 's|^|stream/|')
 flags=(-O2 -std=c++17 -msimd128 -fwasm-exceptions -Iinclude -Isrc -Itests -I"$gtest/include" -I"$gtest")
 objects=()
 running=0

@@ -17,6 +17,15 @@ const noTool = !(tool && fs.existsSync(tool)) && 'VELUMOR_TOOL does not name the
 const binding = noWasm ? null : require('../lib/wasm_binding.js');
 const { readPcm16Wav } = require('../browser/wav.js');
 
+// The native addon, where it is built, for the designs both must share.
+let nativeBinding = null;
+let noNative = false;
+try {
+  nativeBinding = require('../lib/native_binding.js');
+} catch (error) {
+  noNative = `the native addon does not load: ${error.message.split('\n')[0]}`;
+}
+
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velumor-wasm-'));
 test.after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
@@ -143,6 +152,17 @@ test('designFilter gives the coefficients the tool writes', { skip: noWasm || no
     assert.strictEqual(design.taps, written.length);
     assert.deepStrictEqual(Array.from(design.coefficients), written);
     assert.ok(design.worstComponentDb < -85 && design.factor >= 1 && design.filterRate === from * design.factor);
+  }
+});
+
+test('designFilter gives the native addon\'s design bit for bit, figures included', { skip: noWasm || noNative }, () => {
+  const rates = [8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 96000];
+  for (const from of rates) {
+    for (const to of rates) {
+      if (from === to) continue;
+      const [mine, theirs] = [binding, nativeBinding].map((b) => b.designFilter(from, to, 0, 0));
+      assert.deepStrictEqual(mine, theirs, `${from} -> ${to}`);
+    }
   }
 });
 

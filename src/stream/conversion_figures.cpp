@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <numeric>
 
+#include "stream/decimal_logarithm.h"
 #include "stream/sine_cosine.h"
 
 namespace velumor::stream {
@@ -72,7 +73,7 @@ ConversionFigures MeasureConversion(const AmplitudeResponse& response, const Gri
     const double storeGain = 1.0 - 2.0 / kPi / ToneAmplitude();
     const auto gainDb = [&](double hz, double amplitude) {
         const double droop = g.onGrid ? 1.0 : Sinc(hz / gridHz) * Sinc(hz / gridHz);
-        return 20.0 * std::log10(std::max(1e-15, std::abs(amplitude) * droop));
+        return 20.0 * Log10(std::max(1e-15, std::abs(amplitude) * droop));
     };
     ConversionFigures f{};
     f.passbandEdgeHz = band.passbandEdgeHz;
@@ -101,7 +102,7 @@ ConversionFigures MeasureConversion(const AmplitudeResponse& response, const Gri
     } else {
         f.passbandEdgeHz = lastFlatHz;
     }
-    low += 20.0 * std::log10(storeGain);
+    low += 20.0 * Log10(storeGain);
     f.passbandDeviationDb = std::max(std::abs(high), std::abs(low));
     double leak = response.PeakIn(band.stopbandEdgeHz, gridHz / 2.0);
     if (!response.ResolvesLobes()) leak = std::max(leak, expectedLeak);
@@ -109,6 +110,6 @@ ConversionFigures MeasureConversion(const AmplitudeResponse& response, const Gri
     return f;
 }
 
-double Decibels(double amplitude) { return amplitude > 1e-15 ? 20.0 * std::log10(amplitude) : -300.0; }
+double Decibels(double amplitude) { return amplitude > 1e-15 ? 20.0 * Log10(amplitude) : -300.0; }
 
 }  // namespace velumor::stream

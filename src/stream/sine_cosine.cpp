@@ -1,71 +1,22 @@
-// Double-double arithmetic (a value held as an unevaluated sum hi + lo):
-// the argument is reduced by pi / 2 held in four parts, and the Taylor
-// series of sin and cos are summed on what remains.
+// In double-double arithmetic: the argument is reduced by pi / 2 held in
+// four parts, and the Taylor series of sin and cos are summed on what
+// remains.
 #include "stream/sine_cosine.h"
 
 #include <cmath>
 
-// The error terms below rely on every product and sum being rounded on its
-// own; a fused multiply-add would change them.
-#if defined(__clang__)
-#pragma STDC FP_CONTRACT OFF
-#endif
+#include "stream/double_double.h"
 
 namespace velumor::stream {
 namespace {
 
-struct DoubleDouble {
-    double hi;
-    double lo;
-};
-
-// s + e == a + b exactly, |e| <= half an ulp of s.
-DoubleDouble TwoSum(double a, double b) {
-    const double s = a + b;
-    const double v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-
-// As TwoSum, for |a| >= |b|.
-DoubleDouble QuickTwoSum(double a, double b) {
-    const double s = a + b;
-    return {s, b - (s - a)};
-}
-
-// p + e == a * b exactly (Dekker's product, with Veltkamp's splitting).
-DoubleDouble TwoProduct(double a, double b) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const double ta = kSplitter * a;
-    const double aHi = ta - (ta - a);
-    const double aLo = a - aHi;
-    const double tb = kSplitter * b;
-    const double bHi = tb - (tb - b);
-    const double bLo = b - bHi;
-    const double p = a * b;
-    return {p, ((aHi * bHi - p) + aHi * bLo + aLo * bHi) + aLo * bLo};
-}
-
-DoubleDouble Add(DoubleDouble a, DoubleDouble b) {
-    DoubleDouble s = TwoSum(a.hi, b.hi);
-    const DoubleDouble t = TwoSum(a.lo, b.lo);
-    s = QuickTwoSum(s.hi, s.lo + t.hi);
-    return QuickTwoSum(s.hi, s.lo + t.lo);
-}
-
-DoubleDouble Negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
-
-DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) {
-    const DoubleDouble p = TwoProduct(a.hi, b.hi);
-    return QuickTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-// a / d for a whole number d below 2^26.
-DoubleDouble DivideBySmall(DoubleDouble a, double d) {
-    const double q1 = a.hi / d;
-    const DoubleDouble p = TwoProduct(q1, d);
-    const double rest = ((a.hi - p.hi) - p.lo) + a.lo;
-    return QuickTwoSum(q1, rest / d);
-}
+using dd::Add;
+using dd::DivideBySmall;
+using dd::DoubleDouble;
+using dd::Multiply;
+using dd::Negate;
+using dd::TwoProduct;
+using dd::TwoSum;
 
 // sin and cos of |r| <= pi / 4 by their Taylor series, to terms below
 // 2^-110 of the result.
