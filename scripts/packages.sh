@@ -14,7 +14,7 @@ BENCH_PACKAGES=(libbenchmark-dev libspeexdsp-dev libsamplerate0-dev libsoxr-dev 
 # The Python package (built offline with Debian's pybind11 and setuptools),
 # its tests and its corpus example.
 PYTHON_PACKAGES=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11
-                 python3-numpy python3-pytest python3-soundfile python3-distributed)
+                 python3-numpy python3-pytest python3-soundfile python3-distributed python3-mypy)
 # The JavaScript package's addon and tests (node, npm and node's headers;
 # node-gyp comes with npm).
 JS_PACKAGES=(nodejs)

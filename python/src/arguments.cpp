@@ -11,7 +11,9 @@ namespace py = pybind11;
 
 namespace velumor_python {
 
-double PositiveReal(py::handle value, const char* argument) {
+namespace {
+
+double Real(py::handle value, const char* argument) {
     if (PyBool_Check(value.ptr()) || (!PyFloat_Check(value.ptr()) && !PyNumber_Check(value.ptr()))) {
         throw py::type_error(std::string(argument) + ": expected a number, got " + Py_TYPE(value.ptr())->tp_name);
     }
@@ -20,8 +22,25 @@ double PositiveReal(py::handle value, const char* argument) {
         PyErr_Clear();
         throw py::type_error(std::string(argument) + ": expected a number, got " + Py_TYPE(value.ptr())->tp_name);
     }
-    if (!std::isfinite(x) || x <= 0.0) {
-        throw py::value_error(std::string(argument) + ": expected a finite number > 0, got " + NumberText(x));
+    return x;
+}
+
+}  // namespace
+
+double PositiveReal(py::handle value, const char* argument, double high) {
+    const double x = Real(value, argument);
+    if (!std::isfinite(x) || x <= 0.0 || x > high) {
+        throw py::value_error(std::string(argument) + ": expected a finite number > 0 and <= " + NumberText(high) +
+                              ", got " + NumberText(x));
+    }
+    return x;
+}
+
+double RealInRange(py::handle value, const char* argument, double low, double high) {
+    const double x = Real(value, argument);
+    if (!(x >= low && x <= high)) {
+        throw py::value_error(std::string(argument) + ": expected " + NumberText(low) + " .. " + NumberText(high) +
+                              ", got " + NumberText(x));
     }
     return x;
 }
@@ -46,6 +65,10 @@ std::string NumberText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
     return text;
+}
+
+std::string Counted(double count, const char* noun) {
+    return NumberText(count) + " " + noun + (count == 1.0 ? "" : "s");
 }
 
 BusyGuard::BusyGuard(std::atomic<bool>& busy, const char* className) : busy_(busy) {

@@ -11,8 +11,11 @@
 
 namespace velumor_python {
 
-// A real number (int, float, numpy scalar); must be finite and > 0.
-double PositiveReal(pybind11::handle value, const char* argument);
+// A real number (int, float, numpy scalar); must be finite, > 0 and <= high.
+double PositiveReal(pybind11::handle value, const char* argument, double high);
+
+// A real number within [low, high].
+double RealInRange(pybind11::handle value, const char* argument, double low, double high);
 
 // A whole number (int or anything with __index__, not float), within
 // [low, high].
@@ -20,6 +23,9 @@ long long WholeNumber(pybind11::handle value, const char* argument, long long lo
 
 // "0.02", "22050": a number as the messages show it.
 std::string NumberText(double value);
+
+// "1 tap", "35 taps": a count and its noun (plural by an s).
+std::string Counted(double count, const char* noun);
 
 // Marks an object as converting for the scope. A second thread that calls it
 // meanwhile gets velumor.Error instead of a data race in the library.

@@ -1,5 +1,6 @@
 #include "filter_design.h"
 
+#include <velumor_limits.h>
 #include <velumor_stream.h>
 
 #include <pybind11/numpy.h>
@@ -12,6 +13,7 @@
 #include "coefficient_file.h"
 #include "errors.h"
 #include "stream_arguments.h"
+#include "typed_objects.h"
 
 namespace py = pybind11;
 
@@ -41,13 +43,15 @@ std::string Repr(const FilterDesign& d) {
     return text;
 }
 
-FilterDesign DesignFilter(py::handle inputRate, py::handle outputRate, py::handle taps, py::handle factor,
-                          py::handle path) {
+FilterDesign DesignFilter(const Integer& inputRate, const Integer& outputRate, const OptionalInteger& taps,
+                          const OptionalInteger& factor, const OptionalPath& path) {
     FilterDesign d;
     d.inputRate = Rate(inputRate, "input_rate");
     d.outputRate = Rate(outputRate, "output_rate");
-    const int tapCount = taps.is_none() ? 0 : static_cast<int>(WholeNumber(taps, "taps", 1, kMaxTaps));
-    const int l = factor.is_none() ? 0 : static_cast<int>(WholeNumber(factor, "factor", 1, kMaxTaps));
+    const int tapCount =
+        taps.is_none() ? 0 : static_cast<int>(WholeNumber(taps, "taps", VELUMOR_MIN_TAPS, VELUMOR_MAX_TAPS));
+    const int l = factor.is_none() ? 0 : static_cast<int>(WholeNumber(factor, "factor", 1, VELUMOR_MAX_FACTOR));
+    const DesignChoice design = taps.is_none() && factor.is_none() ? DesignChoice::Library : DesignChoice::Caller;
     const std::string file = path.is_none() ? std::string() : FileSystemPath(path, "path");
     velumor_status status = VELUMOR_OK;
     std::string message;
@@ -57,7 +61,7 @@ FilterDesign DesignFilter(py::handle inputRate, py::handle outputRate, py::handl
         status = velumor_design_filter(d.inputRate, d.outputRate, tapCount, l, nullptr, 0, &d.figures);
         if (status != VELUMOR_ERROR_OUTPUT_SIZE && status != VELUMOR_OK) message = velumor_error_message();
     }
-    if (status != VELUMOR_ERROR_OUTPUT_SIZE && status != VELUMOR_OK) ThrowStatus(status, message);
+    if (status != VELUMOR_ERROR_OUTPUT_SIZE && status != VELUMOR_OK) ThrowStatus(status, message, design);
     d.coefficients = py::array_t<float>(static_cast<Py_ssize_t>(d.figures.taps));
     float* data = d.coefficients.mutable_data();
     const auto count = static_cast<std::size_t>(d.figures.taps);
@@ -73,7 +77,7 @@ FilterDesign DesignFilter(py::handle inputRate, py::handle outputRate, py::handl
         if (status != VELUMOR_OK) message = velumor_error_message();
     }
     if (status == VELUMOR_ERROR_FILE && error != 0) ThrowOsError(error, file);
-    if (status != VELUMOR_OK) ThrowStatus(status, message);
+    if (status != VELUMOR_OK) ThrowStatus(status, message, design);
     d.coefficients.attr("setflags")(py::arg("write") = false);
     return d;
 }
@@ -119,9 +123,13 @@ the stream picks for it: what a Resampler with this design gives.)");
                py::arg("taps") = py::none(), py::arg("factor") = py::none(), py::arg("path") = py::none(),
                R"(Designs the conversion a Resampler runs for the rates by default, and reports its figures.
 
-input_rate, output_rate: whole Hz, different.
-taps: coefficient count factor * G + 1 with G even (None chooses).
-factor: L, the fine grid's multiple of the input rate (None chooses).
+input_rate, output_rate: whole Hz, MIN_RATE .. MAX_RATE, different.
+taps: coefficient count factor * G + 1 with G even, MIN_TAPS .. MAX_TAPS
+    (None chooses).
+factor: L, the fine grid's multiple of the input rate, 1 .. MAX_FACTOR
+    (None chooses).
+Taps or a factor that no filter can be designed with raise ValueError; a
+rate pair that admits no design raises velumor.Error.
 path: also write the coefficients there as a coefficient file, as
     `velumor design` does.
 Returns a FilterDesign: its coefficients (float32) and the whole conversion's

@@ -1,20 +1,22 @@
 #include "frame_classes.h"
 
 #include <velumor.h>
+#include <velumor_limits.h>
 
 #include <pybind11/numpy.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "arguments.h"
 #include "coefficient_file.h"
 #include "sample_buffers.h"
+#include "typed_objects.h"
 
 namespace py = pybind11;
 
@@ -22,23 +24,28 @@ namespace velumor_python {
 
 namespace {
 
-// Limits that keep every array the converters allocate (and zero) within a
-// few hundred megabytes, so that no argument exhausts the machine.
-constexpr double kMaxFrameSamples = 1 << 24;
-constexpr long long kMaxTaps = 1 << 20;
-constexpr long long kMaxGridSamples = 1LL << 26;  // factor x input samples per frame
+// The grid the upsampler allocates (and zeroes) holds factor x input samples
+// a frame: limited so that no argument exhausts the machine's memory.
+constexpr long long kMaxGridSamples = 1LL << 26;
 
 // Samples per frame as the library counts them (trunc(duration * rate + 0.1f)
-// in double), refused when the frame would be empty or too long.
+// in double), refused when the frame would be empty. Durations and rates
+// within their limits make at most ten million samples.
 int FrameLength(float duration, float rate, double givenDuration) {
     const double samples = static_cast<double>(duration) * static_cast<double>(rate) + static_cast<double>(0.1f);
-    const std::string frame = "frame_duration: " + NumberText(givenDuration) + " s at " +
-                              NumberText(static_cast<double>(rate)) + " Hz";
-    if (!(samples >= 1.0)) throw py::value_error(frame + " holds no sample");
-    if (!(samples < kMaxFrameSamples + 1.0)) {
-        throw py::value_error(frame + " is more than " + NumberText(kMaxFrameSamples) + " samples");
+    if (!(samples >= 1.0)) {
+        throw py::value_error("frame_duration: " + NumberText(givenDuration) + " s at " +
+                              NumberText(static_cast<double>(rate)) + " Hz holds no sample");
     }
     return static_cast<int>(samples);
+}
+
+double FrameDuration(py::handle value) {
+    return PositiveReal(value, "frame_duration", VELUMOR_MAX_FRAME_DURATION);
+}
+
+double FrameRate(py::handle value, const char* argument) {
+    return RealInRange(value, argument, VELUMOR_MIN_RATE, VELUMOR_MAX_RATE);
 }
 
 float FloatArgument(double value, const char* argument) {
@@ -66,19 +73,24 @@ struct FrameClass {
     std::unique_ptr<Converter> converter;
     std::atomic<bool> busy{false};
 
-    py::object Convert(py::handle frames, py::handle out);
+    Int16Result Convert(const Int16Buffer& frames, const OptionalInt16Buffer& out);
 };
 
 template <class Converter>
-py::object FrameClass<Converter>::Convert(py::handle frames, py::handle out) {
+Int16Result FrameClass<Converter>::Convert(const Int16Buffer& frames, const OptionalInt16Buffer& out) {
     const Py_ssize_t inLength = converter->InputLength;
     const Py_ssize_t outLength = converter->OutputLength;
     SampleInput input(frames, "frames", false);
     const std::vector<Py_ssize_t>& shape = input.Shape();
     const bool batch = shape.size() == 2 && shape[1] == inLength;
     if (!batch && !(shape.size() == 1 && shape[0] == inLength)) {
-        throw py::value_error("frames: expected shape (" + std::to_string(inLength) + ",) or (n, " +
-                              std::to_string(inLength) + "), got " + ShapeText(shape));
+        std::string message = "frames: expected shape (" + std::to_string(inLength) + ",) or (n, " +
+                              std::to_string(inLength) + "), got " + ShapeText(shape);
+        // A batch with the frames along the last axis, as column stacks give.
+        if (shape.size() == 2 && shape[0] == inLength) {
+            message += "; the frames lie along the last axis: pass frames.T";
+        }
+        throw py::value_error(message);
     }
     const Py_ssize_t count = batch ? shape[0] : 1;
     const std::vector<Py_ssize_t> outShape =
@@ -128,12 +140,13 @@ using Up = FrameClass<CUpSampler>;
                          " go with a coefficient_file; without one the built-in " + pair + " Hz filter is used");
 }
 
-std::unique_ptr<Down> MakeDown(py::object durationArgument, py::object inputRate, py::object outputRate,
-                               py::object taps, py::object coefficientFile) {
+std::unique_ptr<Down> MakeDown(const Real& durationArgument, const OptionalReal& inputRate,
+                               const OptionalReal& outputRate, const OptionalInteger& taps,
+                               const OptionalPath& coefficientFile) {
     auto d = std::make_unique<Down>();
     d->name = "DownSampler";
     Settings& s = d->settings;
-    const double frameDuration = PositiveReal(durationArgument, "frame_duration");
+    const double frameDuration = FrameDuration(durationArgument);
     s.frameDuration = frameDuration;
     const float duration = FloatArgument(frameDuration, "frame_duration");
     if (coefficientFile.is_none()) {
@@ -150,9 +163,9 @@ std::unique_ptr<Down> MakeDown(py::object durationArgument, py::object inputRate
     }
     const std::string path = FileSystemPath(coefficientFile, "coefficient_file");
     if (taps.is_none()) throw py::type_error("DownSampler: a coefficient_file needs taps (its entry count)");
-    s.inputRate = inputRate.is_none() ? 22050.0 : PositiveReal(inputRate, "input_rate");
-    s.outputRate = outputRate.is_none() ? 8000.0 : PositiveReal(outputRate, "output_rate");
-    s.taps = static_cast<int>(WholeNumber(taps, "taps", 1, kMaxTaps));
+    s.inputRate = inputRate.is_none() ? 22050.0 : FrameRate(inputRate, "input_rate");
+    s.outputRate = outputRate.is_none() ? 8000.0 : FrameRate(outputRate, "output_rate");
+    s.taps = static_cast<int>(WholeNumber(taps, "taps", 1, VELUMOR_MAX_TAPS));
     const float in = FloatArgument(s.inputRate, "input_rate");
     const float out = FloatArgument(s.outputRate, "output_rate");
     if (!(in > out)) {
@@ -167,12 +180,13 @@ std::unique_ptr<Down> MakeDown(py::object durationArgument, py::object inputRate
     return d;
 }
 
-std::unique_ptr<Up> MakeUp(py::object durationArgument, py::object inputRate, py::object outputRate, py::object factor,
-                           py::object taps, py::object coefficientFile) {
+std::unique_ptr<Up> MakeUp(const Real& durationArgument, const OptionalReal& inputRate, const OptionalReal& outputRate,
+                           const OptionalInteger& factor, const OptionalInteger& taps,
+                           const OptionalPath& coefficientFile) {
     auto u = std::make_unique<Up>();
     u->name = "UpSampler";
     Settings& s = u->settings;
-    const double frameDuration = PositiveReal(durationArgument, "frame_duration");
+    const double frameDuration = FrameDuration(durationArgument);
     s.frameDuration = frameDuration;
     const float duration = FloatArgument(frameDuration, "frame_duration");
     if (coefficientFile.is_none()) {
@@ -192,10 +206,10 @@ std::unique_ptr<Up> MakeUp(py::object durationArgument, py::object inputRate, py
     if (taps.is_none() || factor.is_none()) {
         throw py::type_error("UpSampler: a coefficient_file needs factor and taps (its entry count)");
     }
-    s.inputRate = inputRate.is_none() ? 8000.0 : PositiveReal(inputRate, "input_rate");
-    s.outputRate = outputRate.is_none() ? 22050.0 : PositiveReal(outputRate, "output_rate");
-    s.factor = static_cast<int>(WholeNumber(factor, "factor", 1, kMaxTaps));
-    s.taps = static_cast<int>(WholeNumber(taps, "taps", s.factor, kMaxTaps));
+    s.inputRate = inputRate.is_none() ? 8000.0 : FrameRate(inputRate, "input_rate");
+    s.outputRate = outputRate.is_none() ? 22050.0 : FrameRate(outputRate, "output_rate");
+    s.factor = static_cast<int>(WholeNumber(factor, "factor", 1, VELUMOR_MAX_FACTOR));
+    s.taps = static_cast<int>(WholeNumber(taps, "taps", s.factor, VELUMOR_MAX_TAPS));
     const float in = FloatArgument(s.inputRate, "input_rate");
     const float out = FloatArgument(s.outputRate, "output_rate");
     if (!(in < out)) {
@@ -214,23 +228,32 @@ std::unique_ptr<Up> MakeUp(py::object durationArgument, py::object inputRate, py
     return u;
 }
 
+// <velumor.UpSampler 8000 -> 22050 Hz, built-in filter of 145 taps, factor 8,
+// delay 9 input samples, 0.02 s frames: 160 -> 441 samples>
 template <class Class>
 std::string Repr(const Class& c) {
     const Settings& s = c.settings;
-    std::string text = std::string("velumor.") + c.name + "(" + NumberText(s.frameDuration);
-    if (!s.coefficientFile.is_none()) {
-        text += ", input_rate=" + NumberText(s.inputRate) + ", output_rate=" + NumberText(s.outputRate);
-        if (std::strcmp(c.name, "UpSampler") == 0) text += ", factor=" + std::to_string(s.factor);
-        text += ", taps=" + std::to_string(s.taps) +
-                ", coefficient_file=" + py::repr(s.coefficientFile).template cast<std::string>();
+    const auto& converter = *c.converter;
+    std::string text = std::string("<velumor.") + c.name + " " + NumberText(s.inputRate) + " -> " +
+                       NumberText(s.outputRate) + " Hz, ";
+    if (s.coefficientFile.is_none()) {
+        text += "built-in filter of " + Counted(converter.TapCount, "tap");
+    } else {
+        const py::object path = py::module_::import("os").attr("fspath")(s.coefficientFile);
+        text += Counted(converter.TapCount, "tap") + " from " + py::repr(path).template cast<std::string>();
     }
-    return text + ")";
+    if constexpr (std::is_same_v<Class, Up>) {
+        text += ", factor " + std::to_string(converter.Factor) + ", delay " +
+                Counted((converter.Span - 1) / 2.0, "input sample");
+    }
+    return text + ", " + NumberText(s.frameDuration) + " s frames: " + std::to_string(converter.InputLength) +
+           " -> " + Counted(converter.OutputLength, "sample") + ">";
 }
 
 const char* const kConvertDoc = R"(Converts frames, in stream order.
 
 frames: int16 samples, shape (input_length,) for one frame or
-    (n, input_length) for n consecutive frames of the stream; any C-contiguous
+    (n, input_length) for n consecutive frames of the stream, one per row; any C-contiguous
     int16 buffer (numpy array, bytes, bytearray, memoryview of format 'h') is
     read in place, a strided one copied. Other dtypes raise TypeError, other
     shapes ValueError.
@@ -273,10 +296,11 @@ DownSampler(frame_duration) converts 22050 Hz to 8000 Hz with the built-in
 taps=..., coefficient_file=...) any higher rate to a lower one with the first
 `taps` coefficients of a coefficient file.
 
-frame_duration: seconds per frame, > 0; samples per frame are
-    trunc(frame_duration * rate + 0.1) (0.02 s: 441 in, 160 out).
-input_rate, output_rate: Hz, input_rate > output_rate (default 22050, 8000).
-taps: coefficients read from the file, 1 .. 1048576.
+frame_duration: seconds per frame, > 0 and <= MAX_FRAME_DURATION; samples per
+    frame are trunc(frame_duration * rate + 0.1) (0.02 s: 441 in, 160 out).
+input_rate, output_rate: Hz, MIN_RATE .. MAX_RATE, input_rate > output_rate
+    (default 22050, 8000).
+taps: coefficients read from the file, 1 .. MAX_TAPS.
 coefficient_file: path (str, bytes or os.PathLike) of a coefficient file;
     one that cannot be read raises FileNotFoundError or another OSError.
 
@@ -295,11 +319,13 @@ UpSampler(frame_duration) converts 8000 Hz to 22050 Hz with the built-in
 output_rate=..., factor=..., taps=..., coefficient_file=...) any lower rate to
 a higher one with a coefficient file of `taps` entries for factor L.
 
-frame_duration: seconds per frame, > 0; samples per frame are
-    trunc(frame_duration * rate + 0.1) (0.02 s: 160 in, 441 out).
-input_rate, output_rate: Hz, input_rate < output_rate (default 8000, 22050).
-factor: upsampling factor L, >= 1.
-taps: entries the file holds, N >= factor; the centre L * (N // L) + 1 are used.
+frame_duration: seconds per frame, > 0 and <= MAX_FRAME_DURATION; samples per
+    frame are trunc(frame_duration * rate + 0.1) (0.02 s: 160 in, 441 out).
+input_rate, output_rate: Hz, MIN_RATE .. MAX_RATE, input_rate < output_rate
+    (default 8000, 22050).
+factor: upsampling factor L, 1 .. MAX_FACTOR.
+taps: entries the file holds, factor .. MAX_TAPS; the centre L * (N // L) + 1
+    of N entries are used.
 coefficient_file: path (str, bytes or os.PathLike) of a coefficient file;
     one that cannot be read raises FileNotFoundError or another OSError.
 

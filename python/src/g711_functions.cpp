@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sample_buffers.h"
+#include "typed_objects.h"
 
 namespace py = pybind11;
 
@@ -69,8 +70,13 @@ public:
                                  Described(object, view));
         }
         if (!rawBytes && view.ndim != 1) {
-            throw py::value_error(std::string(argument) + ": expected a 1-D array, got shape " +
-                                  ShapeText(std::vector<Py_ssize_t>(view.shape, view.shape + view.ndim)));
+            const std::vector<Py_ssize_t> shape(view.shape, view.shape + view.ndim);
+            std::string message = std::string(argument) + ": expected a 1-D array, got shape " + ShapeText(shape);
+            // One channel as a column or a row, as soundfile's always_2d gives it.
+            if (shape.size() == 2 && (shape[0] == 1 || shape[1] == 1)) {
+                message += "; one channel: pass " + std::string(argument) + ".ravel()";
+            }
+            throw py::value_error(message);
         }
         const auto bytes = static_cast<std::size_t>(view.len);
         const std::size_t size = wanted == Element::Int16 ? 2 : 1;
@@ -132,7 +138,7 @@ py::array_t<std::int16_t> Decode(py::handle data, Decoder decode) {
 
 void BindG711(py::module_& module) {
     module.def(
-        "ulaw_encode", [](py::object samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
+        "ulaw_encode", [](const Int16Buffer& samples) { return Encode(samples, velumor_ulaw_encode); }, py::arg("samples"),
         R"(G.711 mu-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -140,14 +146,14 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2ulaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "ulaw_decode", [](py::object data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
+        "ulaw_decode", [](const CodesInput& data) { return Decode(data, velumor_ulaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 mu-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.
 .tobytes() of the result is what audioop.ulaw2lin(data, 2) returned.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_encode", [](py::object samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
+        "alaw_encode", [](const Int16Buffer& samples) { return Encode(samples, velumor_alaw_encode); }, py::arg("samples"),
         R"(G.711 A-law codes of 16-bit samples, one byte per sample, as bytes.
 
 samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
@@ -155,7 +161,7 @@ samples: a 1-D numpy int16 array, or a bytes-like object of raw native int16
     audioop.lin2alaw(samples, 2) took them; it returns the same bytes.
 The GIL is released for long buffers.)");
     module.def(
-        "alaw_decode", [](py::object data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
+        "alaw_decode", [](const CodesInput& data) { return Decode(data, velumor_alaw_decode); }, py::arg("data"),
         R"(16-bit samples of G.711 A-law codes, a 1-D numpy int16 array.
 
 data: the codes, a bytes-like object or a 1-D numpy uint8 array.

@@ -15,17 +15,19 @@ namespace velumor_python {
 int Rate(py::handle value, const char* argument) {
     if (PyFloat_Check(value.ptr())) {
         const double x = PyFloat_AsDouble(value.ptr());
-        if (!(x >= 1.0 && x <= VELUMOR_MAX_RATE) || x != std::floor(x)) {
-            throw py::value_error(std::string(argument) + ": expected a whole number of Hz in 1 .. " +
+        if (!(x >= VELUMOR_MIN_RATE && x <= VELUMOR_MAX_RATE) || x != std::floor(x)) {
+            throw py::value_error(std::string(argument) + ": expected a whole number of Hz in " +
+                                  std::to_string(VELUMOR_MIN_RATE) + " .. " +
                                   std::to_string(VELUMOR_MAX_RATE) + ", got " + NumberText(x));
         }
         return static_cast<int>(x);
     }
-    return static_cast<int>(WholeNumber(value, argument, 1, VELUMOR_MAX_RATE));
+    return static_cast<int>(WholeNumber(value, argument, VELUMOR_MIN_RATE, VELUMOR_MAX_RATE));
 }
 
-void ThrowStatus(velumor_status status, std::string message) {
+void ThrowStatus(velumor_status status, std::string message, DesignChoice design) {
     if (message.empty()) message = velumor_status_text(status);
+    if (status == VELUMOR_ERROR_DESIGN && design == DesignChoice::Caller) throw py::value_error(message);
     switch (status) {
         case VELUMOR_ERROR_ARGUMENT:
         case VELUMOR_ERROR_RATE:

@@ -11,17 +11,20 @@
 
 namespace velumor_python {
 
-// Taps and factors beyond this are refused before they reach the library.
-constexpr long long kMaxTaps = 1 << 20;
-
-// A rate in whole Hz, 1 .. VELUMOR_MAX_RATE: an int, or a float with no
+// A rate in whole Hz, VELUMOR_MIN_RATE .. VELUMOR_MAX_RATE: an int, or a float with no
 // fraction (soundfile and numpy give either).
 int Rate(pybind11::handle value, const char* argument);
 
+// Whether the caller chose the design (taps or factor): a design refused
+// then refuses those arguments, else the rate pair admits none.
+enum class DesignChoice { Library, Caller };
+
 // Raises the exception for a status, with the library's message (or the
-// status's text when the message is empty): ValueError for a wrong argument,
-// OSError for a file, MemoryError, else velumor.Error.
-[[noreturn]] void ThrowStatus(velumor_status status, std::string message);
+// status's text when the message is empty): ValueError for a wrong argument
+// (a refused design of the caller's taps or factor included), OSError for a
+// file, MemoryError, else velumor.Error.
+[[noreturn]] void ThrowStatus(velumor_status status, std::string message,
+                              DesignChoice design = DesignChoice::Library);
 
 }  // namespace velumor_python
 

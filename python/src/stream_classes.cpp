@@ -1,5 +1,6 @@
 #include "stream_classes.h"
 
+#include <velumor_limits.h>
 #include <velumor_stream.h>
 
 #include <pybind11/numpy.h>
@@ -15,6 +16,8 @@
 #include "coefficient_file.h"
 #include "sample_buffers.h"
 #include "stream_arguments.h"
+#include "stream_layout.h"
+#include "typed_objects.h"
 
 namespace py = pybind11;
 
@@ -26,18 +29,32 @@ namespace {
 struct StreamOptions {
     velumor_stream_config config{};
     std::string path;  // config.coefficient_file points into it
+    py::object coefficientFile;  // as given, for the repr
+    // Taps or factor given for a designed filter: a design the library
+    // refuses then refuses them.
+    DesignChoice design = DesignChoice::Library;
 
     StreamOptions(py::handle inputRate, py::handle outputRate, int channels, bool builtin, py::handle frameDuration,
-                  py::handle coefficientFile, py::handle taps, py::handle factor) {
+                  py::handle file, py::handle taps, py::handle factor)
+        : coefficientFile(py::reinterpret_borrow<py::object>(file)) {
         velumor_stream_config_init(&config, Rate(inputRate, "input_rate"), Rate(outputRate, "output_rate"),
                                    channels);
         // The library refuses it for other rate pairs, with taps or with factor.
         if (builtin) config.filter = VELUMOR_FILTER_BUILTIN;
-        if (!frameDuration.is_none()) config.frame_duration = PositiveReal(frameDuration, "frame_duration");
-        if (!taps.is_none()) config.taps = static_cast<int>(WholeNumber(taps, "taps", 1, kMaxTaps));
-        if (!factor.is_none()) config.factor = static_cast<int>(WholeNumber(factor, "factor", 1, kMaxTaps));
-        if (!coefficientFile.is_none()) {
-            path = FileSystemPath(coefficientFile, "coefficient_file");
+        if (!frameDuration.is_none()) {
+            config.frame_duration = PositiveReal(frameDuration, "frame_duration", VELUMOR_MAX_FRAME_DURATION);
+        }
+        // A file may hold any number of entries; a design has L * G + 1 taps.
+        const long long fewestTaps = file.is_none() ? VELUMOR_MIN_TAPS : 1;
+        if (!taps.is_none()) {
+            config.taps = static_cast<int>(WholeNumber(taps, "taps", fewestTaps, VELUMOR_MAX_TAPS));
+        }
+        if (!factor.is_none()) {
+            config.factor = static_cast<int>(WholeNumber(factor, "factor", 1, VELUMOR_MAX_FACTOR));
+        }
+        if (!taps.is_none() || !factor.is_none()) design = DesignChoice::Caller;
+        if (!file.is_none()) {
+            path = FileSystemPath(file, "coefficient_file");
             if (taps.is_none()) throw py::type_error("a coefficient_file needs taps (its entry count)");
             CheckReadable(path);
             config.coefficient_file = path.c_str();
@@ -68,67 +85,56 @@ void FromInt16(const std::int16_t* x, std::size_t count, Real* y) {
 
 class Resampler {
 public:
-    Resampler(const StreamOptions& options) : channels_(options.config.channels) {
+    explicit Resampler(const StreamOptions& options)
+        : config_(options.config), coefficientFile_(options.coefficientFile) {
         const velumor_status status = velumor_stream_create(&options.config, &stream_);
-        if (status != VELUMOR_OK) ThrowStatus(status, velumor_error_message());
-        inputRate_ = options.config.input_rate;
-        outputRate_ = options.config.output_rate;
+        if (status != VELUMOR_OK) ThrowStatus(status, velumor_error_message(), options.design);
+        config_.coefficient_file = nullptr;  // the library read it; the path is not kept
     }
     ~Resampler() { velumor_stream_destroy(stream_); }
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    py::object Process(py::handle chunk, bool last);
+    SamplesResult Process(const SampleInput& input, bool last, const char* argument);
+    SamplesResult ProcessChunk(const Samples& chunk, bool last) {
+        const SampleInput input(chunk, "chunk", true);
+        return Process(input, last, "chunk");
+    }
     void Reset() {
         BusyGuard guard(busy_, "Resampler");
         const velumor_status status = velumor_stream_reset(stream_);
         if (status != VELUMOR_OK) ThrowStatus(status, velumor_error_message());
+        finished_ = false;
     }
+    std::string Repr();
 
-    int InputRate() const { return inputRate_; }
-    int OutputRate() const { return outputRate_; }
-    int Channels() const { return channels_; }
+    int InputRate() const { return config_.input_rate; }
+    int OutputRate() const { return config_.output_rate; }
+    int Channels() const { return config_.channels; }
     std::size_t Latency() const { return velumor_stream_latency(stream_); }
     double Offset() const { return velumor_stream_offset(stream_); }
 
 private:
+    std::string FilterText();
+
     velumor_stream* stream_ = nullptr;
-    int inputRate_ = 0;
-    int outputRate_ = 0;
-    int channels_ = 1;
+    velumor_stream_config config_;
+    py::object coefficientFile_;
+    bool finished_ = false;
+    std::string designedFilter_;  // described on the first repr: designing takes milliseconds
     std::atomic<bool> busy_{false};
     std::vector<std::int16_t> floatIn_;   // float chunks as int16
     std::vector<std::int16_t> floatOut_;  // output before it becomes float
 };
 
-py::object Resampler::Process(py::handle chunk, bool last) {
-    SampleInput input(chunk, "chunk", true);
-    const std::vector<Py_ssize_t>& shape = input.Shape();
-    const auto channels = static_cast<Py_ssize_t>(channels_);
-    Py_ssize_t count = 0;
-    bool twoDimensional = false;
-    if (input.Raw()) {
-        if (input.Count() % channels != 0) {
-            throw py::value_error("chunk: " + std::to_string(input.Count()) + " samples are not a whole number of " +
-                                  std::to_string(channels) + "-channel frames");
-        }
-        count = input.Count() / channels;
-        twoDimensional = channels > 1;
-    } else if (shape.size() == 1 && channels == 1) {
-        count = shape[0];
-    } else if (shape.size() == 2 && shape[1] == channels) {
-        count = shape[0];
-        twoDimensional = true;
-    } else {
-        const std::string expected =
-            channels == 1 ? std::string("(n,) or (n, 1)") : "(n, " + std::to_string(channels) + ")";
-        throw py::value_error("chunk: expected shape " + expected + ", got " + ShapeText(shape));
-    }
-    const auto n = static_cast<std::size_t>(count);
+SamplesResult Resampler::Process(const SampleInput& input, bool last, const char* argument) {
+    const Layout layout = ChunkLayout(input, config_.channels, argument);
+    const auto channels = static_cast<Py_ssize_t>(config_.channels);
+    const std::size_t n = layout.frames;
     const std::size_t capacity =
         velumor_stream_max_output(stream_, n) + (last ? velumor_stream_max_output(stream_, 0) : 0);
     std::vector<Py_ssize_t> outShape{static_cast<Py_ssize_t>(capacity)};
-    if (twoDimensional) outShape.push_back(channels);
+    if (layout.twoDimensional) outShape.push_back(channels);
 
     const SampleType type = input.Type();
     py::array output;
@@ -174,6 +180,7 @@ py::object Resampler::Process(py::handle chunk, bool last) {
         }
     }
     if (status != VELUMOR_OK) ThrowStatus(status, message);
+    if (last) finished_ = true;
     if (written != capacity) {
         outShape[0] = static_cast<Py_ssize_t>(written);
         output.resize(outShape, false);
@@ -181,13 +188,34 @@ py::object Resampler::Process(py::handle chunk, bool last) {
     return std::move(output);
 }
 
-int ChannelsOf(py::handle x) {
-    SampleInput input(x, "x", true);
-    if (input.Raw() || input.Shape().size() == 1) return 1;
-    if (input.Shape().size() == 2) {
-        return static_cast<int>(std::min<Py_ssize_t>(input.Shape()[1], VELUMOR_MAX_CHANNELS + 1));
+std::string Resampler::FilterText() {
+    if (!coefficientFile_.is_none()) {
+        const py::object path = py::module_::import("os").attr("fspath")(coefficientFile_);
+        std::string text = Counted(config_.taps, "tap") + " from " + py::repr(path).cast<std::string>();
+        if (config_.factor != 0) text += " on a " + std::to_string(config_.factor) + "x grid";
+        return text;
     }
-    throw py::value_error("x: expected shape (n,) or (n, channels), got " + ShapeText(input.Shape()));
+    if (config_.filter == VELUMOR_FILTER_BUILTIN) return "built-in filter";
+    if (designedFilter_.empty()) {
+        velumor_filter_design figures{};
+        const velumor_status status = velumor_design_filter(config_.input_rate, config_.output_rate, config_.taps,
+                                                            config_.factor, nullptr, 0, &figures);
+        // The stream was built from this design, so it is there to describe.
+        designedFilter_ = status == VELUMOR_OK || status == VELUMOR_ERROR_OUTPUT_SIZE
+                              ? "designed filter of " + std::to_string(figures.taps) + " taps on a " +
+                                    std::to_string(figures.factor) + "x grid"
+                              : "designed filter";
+    }
+    return designedFilter_;
+}
+
+// <velumor.Resampler 22050 -> 8000 Hz, 2 channels, designed filter of 18881
+// taps on a 160x grid, latency 0 samples>
+std::string Resampler::Repr() {
+    return "<velumor.Resampler " + std::to_string(config_.input_rate) + " -> " +
+           std::to_string(config_.output_rate) + " Hz, " + Counted(config_.channels, "channel") + ", " +
+           FilterText() + ", latency " + Counted(static_cast<double>(Latency()), "sample") +
+           (finished_ ? ", finished>" : ">");
 }
 
 }  // namespace
@@ -204,24 +232,25 @@ keeps tones up to 0.85 x the lower Nyquist frequency at their level and leaves
 everything else about 90 dB or more below them (design_filter() reports the
 figures).
 
-input_rate, output_rate: whole Hz, 1 .. 1000000, different.
-channels: 1 .. 256; chunks are (n,) or (n, 1) for one channel, (n, channels)
-    otherwise (a bytes-like holds interleaved samples).
+input_rate, output_rate: whole Hz, MIN_RATE .. MAX_RATE, different.
+channels: 1 .. MAX_CHANNELS; chunks are (n, channels), samples along the
+    first axis ((n,) too for one channel; a bytes-like holds interleaved
+    samples). Pass a channels-first (channels, n) array as its .T.
 builtin: True runs DownSampler's and UpSampler's own short filters instead,
     for 22050 -> 8000 and 8000 -> 22050 Hz only (ValueError otherwise, or
     with taps or factor): their output bit for bit, aligned and trimmed;
     faster, and much less clean.
-frame_duration: seconds per converter frame; None picks 20 ms for the
+frame_duration: seconds per converter frame, up to MAX_FRAME_DURATION; None picks 20 ms for the
     built-in filters, the design's frame_duration for a designed filter,
     else about 20 ms of whole samples at both rates.
 coefficient_file: a coefficient file to use instead (then taps, its entry
     count, is required). With factor, it runs on the fine grid either
     direction (as design_filter() writes it); without, going down only, at
     the input rate as DownSampler runs it.
-taps: the file's entries, or the designed filter's factor * G + 1, G even
-    (None chooses).
-factor: L of the fine grid: the file's (required going up), or the
-    designed filter's (None chooses).
+taps: the file's entries (1 .. MAX_TAPS), or the designed filter's
+    factor * G + 1, G even (MIN_TAPS .. MAX_TAPS; None chooses).
+factor: L of the fine grid, 1 .. MAX_FACTOR: the file's (required going
+    up), or the designed filter's (None chooses).
 
 The output does not depend on how the input is cut into chunks; sample m of
 the output stands for the input at time m / output_rate; after the last chunk
@@ -229,17 +258,18 @@ each channel has round(n * output_rate / input_rate) samples for n input
 samples; channel c is what a mono stream of channel c gives.
 The GIL is released while converting. One object serves one stream on one
 thread at a time; a call while another thread converts raises velumor.Error.)")
-        .def(py::init([](py::object inputRate, py::object outputRate, py::object channels, bool builtin,
-                         py::object frameDuration, py::object coefficientFile, py::object taps, py::object factor) {
+        .def(py::init([](const Integer& inputRate, const Integer& outputRate, const Integer& channels, bool builtin,
+                         const OptionalReal& frameDuration, const OptionalPath& coefficientFile,
+                         const OptionalInteger& taps, const OptionalInteger& factor) {
                  const int c = static_cast<int>(WholeNumber(channels, "channels", 1, VELUMOR_MAX_CHANNELS));
                  const StreamOptions options(inputRate, outputRate, c, builtin, frameDuration, coefficientFile, taps,
                                              factor);
                  return std::make_unique<Resampler>(options);
              }),
              py::arg("input_rate"), py::arg("output_rate"), py::arg("channels") = 1, py::kw_only(),
-             py::arg("builtin").noconvert() = false, py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
-             py::arg("taps") = py::none(), py::arg("factor") = py::none())
-        .def("process", &Resampler::Process, py::arg("chunk"), py::kw_only(), py::arg("last") = false,
+             py::arg("builtin").noconvert() = false, py::arg("frame_duration") = py::none(),
+             py::arg("coefficient_file") = py::none(), py::arg("taps") = py::none(), py::arg("factor") = py::none())
+        .def("process", &Resampler::ProcessChunk, py::arg("chunk"), py::kw_only(), py::arg("last") = false,
              R"(Converts the next chunk of the stream and returns the output it completes.
 
 chunk: n samples per channel, shape (n,) or (n, channels), n >= 0; int16, or
@@ -262,23 +292,28 @@ allocates nothing.)")
                                "whose taps // factor is odd can leave a fraction of a sample.")
         .def_property_readonly("input_rate", &Resampler::InputRate, "Input rate, Hz.")
         .def_property_readonly("output_rate", &Resampler::OutputRate, "Output rate, Hz.")
-        .def_property_readonly("channels", &Resampler::Channels, "Interleaved channels.");
+        .def_property_readonly("channels", &Resampler::Channels, "Interleaved channels.")
+        .def("__repr__", &Resampler::Repr);
 
     module.def(
         "resample",
-        [](py::object x, py::object inputRate, py::object outputRate, bool builtin, py::object frameDuration,
-           py::object coefficientFile, py::object taps, py::object factor) {
-            const StreamOptions options(inputRate, outputRate, ChannelsOf(x), builtin, frameDuration, coefficientFile,
-                                        taps, factor);
+        [](const Samples& x, const Integer& inputRate, const Integer& outputRate, bool builtin,
+           const OptionalReal& frameDuration, const OptionalPath& coefficientFile, const OptionalInteger& taps,
+           const OptionalInteger& factor) {
+            const SampleInput input(x, "x", true);
+            const StreamOptions options(inputRate, outputRate, ChannelsOf(input, "x"), builtin, frameDuration,
+                                        coefficientFile, taps, factor);
             Resampler stream(options);
-            return stream.Process(x, true);
+            return stream.Process(input, true, "x");
         },
         py::arg("x"), py::arg("input_rate"), py::arg("output_rate"), py::kw_only(),
         py::arg("builtin").noconvert() = false, py::arg("frame_duration") = py::none(), py::arg("coefficient_file") = py::none(),
         py::arg("taps") = py::none(), py::arg("factor") = py::none(),
         R"(Converts a whole signal: what one Resampler gives for x as its only chunk.
 
-x: shape (n,) or (n, channels); int16, or float32/float64 in [-1, 1].
+x: shape (n,) or (n, channels), samples along the first axis and 1 ..
+    MAX_CHANNELS channels along the last (pass a channels-first array as
+    x.T); int16, or float32/float64 in [-1, 1].
 input_rate, output_rate: whole Hz. Options as for Resampler: by default the
 clean designed conversion for every pair; builtin=True for the frame classes'
 own 22050 <-> 8000 Hz filters, bit for bit.

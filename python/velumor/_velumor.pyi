@@ -8,10 +8,22 @@ import numpy.typing as npt
 
 __version__: str
 
+# The ranges every argument takes (<velumor_limits.h>).
+MIN_RATE: int
+MAX_RATE: int
+MAX_CHANNELS: int
+MAX_FRAME_DURATION: float
+MIN_TAPS: int
+MAX_TAPS: int
+MAX_FACTOR: int
+MIN_DESIGN_ATTENUATION_DB: float
+
 # Anything that exports an int16 buffer: numpy arrays, bytes, bytearray,
 # memoryview of format "h", array.array("h").
-Int16Buffer = Union[npt.NDArray[np.int16], bytes, bytearray, memoryview]
-PathArgument = Union[str, bytes, os.PathLike]
+_Int16Buffer = Union[npt.NDArray[np.int16], bytes, bytearray, memoryview]
+_PathArgument = Union[str, bytes, os.PathLike]
+# A writable one, for out=.
+_Int16Output = Union[npt.NDArray[np.int16], bytearray, memoryview]
 _Samples = TypeVar("_Samples", npt.NDArray[np.int16], npt.NDArray[np.float32], npt.NDArray[np.float64])
 
 class Error(RuntimeError):
@@ -29,9 +41,9 @@ class DownSampler:
         input_rate: Optional[float] = None,
         output_rate: Optional[float] = None,
         taps: Optional[int] = None,
-        coefficient_file: Optional[PathArgument] = None,
+        coefficient_file: Optional[_PathArgument] = None,
     ) -> None: ...
-    def convert(self, frames: Int16Buffer, *, out: Optional[Int16Buffer] = None) -> npt.NDArray[np.int16]:
+    def convert(self, frames: _Int16Buffer, *, out: Optional[_Int16Output] = None) -> npt.NDArray[np.int16]:
         """(input_length,) -> (output_length,), or (n, input_length) -> (n, output_length); int16."""
     @property
     def input_length(self) -> int:
@@ -65,9 +77,9 @@ class UpSampler:
         output_rate: Optional[float] = None,
         factor: Optional[int] = None,
         taps: Optional[int] = None,
-        coefficient_file: Optional[PathArgument] = None,
+        coefficient_file: Optional[_PathArgument] = None,
     ) -> None: ...
-    def convert(self, frames: Int16Buffer, *, out: Optional[Int16Buffer] = None) -> npt.NDArray[np.int16]:
+    def convert(self, frames: _Int16Buffer, *, out: Optional[_Int16Output] = None) -> npt.NDArray[np.int16]:
         """(input_length,) -> (output_length,), or (n, input_length) -> (n, output_length); int16."""
     @property
     def input_length(self) -> int:
@@ -148,7 +160,7 @@ class Resampler:
         *,
         builtin: bool = False,
         frame_duration: Optional[float] = None,
-        coefficient_file: Optional[PathArgument] = None,
+        coefficient_file: Optional[_PathArgument] = None,
         taps: Optional[int] = None,
         factor: Optional[int] = None,
     ) -> None: ...
@@ -182,7 +194,7 @@ def resample(
     *,
     builtin: bool = False,
     frame_duration: Optional[float] = None,
-    coefficient_file: Optional[PathArgument] = None,
+    coefficient_file: Optional[_PathArgument] = None,
     taps: Optional[int] = None,
     factor: Optional[int] = None,
 ) -> _Samples: ...
@@ -194,7 +206,7 @@ def resample(
     *,
     builtin: bool = False,
     frame_duration: Optional[float] = None,
-    coefficient_file: Optional[PathArgument] = None,
+    coefficient_file: Optional[_PathArgument] = None,
     taps: Optional[int] = None,
     factor: Optional[int] = None,
 ) -> npt.NDArray[np.int16]: ...
@@ -204,19 +216,19 @@ def design_filter(
     *,
     taps: Optional[int] = None,
     factor: Optional[int] = None,
-    path: Optional[PathArgument] = None,
+    path: Optional[_PathArgument] = None,
 ) -> FilterDesign:
     """The conversion a stream designs for the rates: coefficients and figures; also written to path."""
 
 # G.711 input: a 1-D numpy array of the named dtype, or any bytes-like object
 # (bytes, bytearray, memoryview, mmap, array.array) of raw native values.
-BytesLike = Union[bytes, bytearray, memoryview]
+_BytesLike = Union[bytes, bytearray, memoryview]
 
-def ulaw_encode(samples: Union[npt.NDArray[np.int16], BytesLike]) -> bytes:
+def ulaw_encode(samples: Union[npt.NDArray[np.int16], _BytesLike]) -> bytes:
     """G.711 mu-law codes of int16 samples, one byte each (as audioop.lin2ulaw(samples, 2))."""
-def ulaw_decode(data: Union[npt.NDArray[np.uint8], BytesLike]) -> npt.NDArray[np.int16]:
+def ulaw_decode(data: Union[npt.NDArray[np.uint8], _BytesLike]) -> npt.NDArray[np.int16]:
     """int16 samples, shape (len(data),), of G.711 mu-law codes (as audioop.ulaw2lin(data, 2))."""
-def alaw_encode(samples: Union[npt.NDArray[np.int16], BytesLike]) -> bytes:
+def alaw_encode(samples: Union[npt.NDArray[np.int16], _BytesLike]) -> bytes:
     """G.711 A-law codes of int16 samples, one byte each (as audioop.lin2alaw(samples, 2))."""
-def alaw_decode(data: Union[npt.NDArray[np.uint8], BytesLike]) -> npt.NDArray[np.int16]:
+def alaw_decode(data: Union[npt.NDArray[np.uint8], _BytesLike]) -> npt.NDArray[np.int16]:
     """int16 samples, shape (len(data),), of G.711 A-law codes (as audioop.alaw2lin(data, 2))."""

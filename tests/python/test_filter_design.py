@@ -148,6 +148,10 @@ ERRORS = [
     (lambda: velumor.design_filter(0, 16000), ValueError, "input_rate"),
     (lambda: velumor.design_filter(48000, 16000.5), ValueError, "output_rate"),
     (lambda: velumor.design_filter(48000, 16000, taps=0), ValueError, "taps"),
+    (lambda: velumor.design_filter(48000, 16000, taps=130), ValueError, "an odd count"),
+    (lambda: velumor.design_filter(22050, 8000, taps=1601, factor=160), ValueError, "too few"),
+    # Rates in range that no filter serves: the library's refusal, not an argument's.
+    (lambda: velumor.design_filter(1, 1_000_000), velumor.Error, "no frame"),
     (lambda: velumor.design_filter(48000, 16000, factor=0), ValueError, "factor"),
     (lambda: velumor.design_filter(48000, 16000, factor=2000), ValueError, "factor"),
     (lambda: velumor.design_filter(48000, 16000, taps=1.5), TypeError, "taps"),

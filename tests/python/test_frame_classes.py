@@ -142,7 +142,7 @@ def test_properties_and_version():
     u = velumor.UpSampler(0.01)
     assert (d.input_length, d.output_length, d.taps, d.input_rate, d.output_rate) == (441, 160, 35, 22050, 8000)
     assert (u.input_length, u.output_length, u.taps, u.factor, u.delay) == (80, 220, 145, 8, 9.0)
-    assert repr(d) == "velumor.DownSampler(0.02)"
+    assert repr(d) == "<velumor.DownSampler 22050 -> 8000 Hz, built-in filter of 35 taps, 0.02 s frames: 441 -> 160 samples>"
     with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as cmake:
         assert f"VERSION {velumor.__version__} " in cmake.read().replace("\n", " ")
 
@@ -169,7 +169,7 @@ ERRORS = [
     (lambda: velumor.DownSampler(float("nan")), ValueError, "frame_duration"),
     (lambda: velumor.DownSampler(-0.02), ValueError, "frame_duration"),
     (lambda: velumor.DownSampler(1e-5), ValueError, "holds no sample"),
-    (lambda: velumor.UpSampler(1e6), ValueError, "more than"),
+    (lambda: velumor.UpSampler(1e6), ValueError, "<= 10"),
     (lambda: velumor.DownSampler("0.02"), TypeError, "expected a number"),
     (lambda: velumor.DownSampler(0.02, taps=35), TypeError, "go with a coefficient_file"),
     (lambda: velumor.UpSampler(0.02, factor=3), TypeError, "go with a coefficient_file"),

@@ -100,6 +100,7 @@ def test_latency_and_the_end_of_a_stream(builtin):
     assert given + len(rest) == exact_length(1000, 8000, 22050)
     with pytest.raises(velumor.Error):
         stream.process(speech_like(10))
+    assert issubclass(velumor.Error, RuntimeError)
 
 
 @pytest.mark.parametrize("builtin", [False, True])
@@ -218,6 +219,10 @@ ERRORS = [
     (lambda: velumor.Resampler(22050, 8000, frame_duration=0.0123), ValueError, ""),
     (lambda: velumor.Resampler(22050, 8000, frame_duration=-1), ValueError, "frame_duration"),
     (lambda: velumor.Resampler(22050, 8000, taps=0), ValueError, "taps"),
+    # Taps no design can have: even, not L * G + 1 for the factor, too few.
+    (lambda: velumor.Resampler(22050, 8000, taps=18880), ValueError, "taps 18880"),
+    (lambda: velumor.Resampler(22050, 8000, taps=18881, factor=161), ValueError, "factor 161"),
+    (lambda: velumor.Resampler(22050, 8000, taps=5), ValueError, "too few"),
     (lambda: velumor.Resampler(22050, 8000, coefficient_file="lp.txt"), TypeError, "needs taps"),
     (lambda: velumor.Resampler(22050, 8000, coefficient_file="missing.txt", taps=9), FileNotFoundError, "missing.txt"),
     (lambda: velumor.Resampler(8000, 22050, coefficient_file="lp.txt", taps=9), ValueError, "factor"),
