@@ -34,9 +34,6 @@ bool ReadArrayBuffer(napi_env env, napi_value value, const char* name, void** da
 napi_value NewTypedArray(napi_env env, napi_typedarray_type type, size_t elementSize,
                          const void* source, size_t length);
 
-// An ArrayBuffer: its data and size in bytes (0 once detached).
-bool ReadArrayBuffer(napi_env env, napi_value value, const char* name, void** data, size_t* bytes);
-
 // A new typed array of `length` elements whose memory the caller fills.
 napi_value NewTypedArrayToFill(napi_env env, napi_typedarray_type type, size_t elementSize,
                                size_t length, void** data);

@@ -5,6 +5,7 @@
 #include <velumor_stream.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,9 @@ napi_value Process(napi_env env, napi_callback_info info) {
 // values into the ArrayBuffer `into` from value `offset` on, so that the
 // caller chooses where outputs live (a new ArrayBuffer per chunk costs more
 // than the conversion of a short one). Returns the values written, or, when
-// the rest of `into` cannot hold the most this chunk may give, minus that
-// many values, having converted nothing.
+// the rest of `into` cannot take the most this chunk may give (too small,
+// or the samples lie in it), minus that many values, having converted
+// nothing.
 napi_value ProcessInto(napi_env env, napi_callback_info info) {
     napi_value args[4];
     Stream* stream = nullptr;
@@ -192,7 +194,7 @@ napi_value ProcessInto(napi_env env, napi_callback_info info) {
     }
     const size_t room = bytes / sizeof(int16_t);
     if (napi_get_value_uint32(env, args[3], &offset) != napi_ok) {
-        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "offset: expected a whole number");
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "offset: expected a number");
     }
     const auto channels = static_cast<size_t>(stream->channels);
     if (length % channels != 0) {
@@ -204,8 +206,13 @@ napi_value ProcessInto(napi_env env, napi_callback_info info) {
     if (!use.Owned()) return ThrowBusy(env);
     const size_t frames = length / channels;
     const size_t capacity = velumor_stream_max_output(stream->stream, frames);
+    const bool fits = offset <= room && (room - offset) / channels >= capacity;
+    const std::uintptr_t inputStart = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t outputStart = reinterpret_cast<std::uintptr_t>(into) + offset * sizeof(int16_t);
+    const bool overlaps = length > 0 && inputStart < outputStart + capacity * channels * sizeof(int16_t) &&
+                          outputStart < inputStart + length * sizeof(int16_t);
     napi_value result = nullptr;
-    if (offset > room || (room - offset) / channels < capacity) {
+    if (!fits || overlaps) {
         napi_create_double(env, -static_cast<double>(capacity * channels), &result);
         return result;
     }

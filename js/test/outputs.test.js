@@ -76,5 +76,14 @@ for (const variant of variants()) {
         assert.deepEqual(joined(kept), expected);
       });
     }
+
+    it('samples lying where the next output would go convert as a copy of them does', () => {
+      const output = new api.Resampler(22050, 8000).process(INPUT.subarray(0, 4410));
+      const rest = (output.buffer.byteLength - output.byteOffset) / 2;  // where the next outputs go
+      const input = new Int16Array(output.buffer, output.byteOffset, Math.min(output.length + 400, rest));
+      const copy = input.slice();
+      const converted = new api.Resampler(22050, 8000).process(input);
+      assert.deepEqual(converted, new api.Resampler(22050, 8000).process(copy));
+    });
   });
 }
