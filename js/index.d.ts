@@ -27,7 +27,7 @@ export class Resampler {
   readonly channels: number;
   /**
    * Converts the next chunk; returns the output it completes, of the chunk's type. Int16
-   * outputs may be views into an ArrayBuffer that other outputs share (transfer a copy).
+   * outputs may be views into an ArrayBuffer that other outputs share.
    */
   process(samples: Int16Array): Int16Array;
   process(samples: Float32Array): Float32Array;

@@ -5,25 +5,33 @@
 // ArrayBuffer per chunk costs more than converting a 20 ms chunk: V8 takes
 // each from malloc and frees it on a background thread, which then contends
 // with the next allocation. Outputs that may exceed LARGEST_POOLED values
-// get an array of their own.
+// get an array of their own. Like Node's pool, the shared buffer is marked
+// untransferable: a transfer list copies it instead of detaching every
+// output in it. Only the addon, so only Node, gets here.
 
 const POOL_VALUES = 16384;  // 32 KB
 const LARGEST_POOLED = 2048;
 
 // process(handle, samples) of the binding, its outputs taken from a pool.
 function pooledProcess(binding) {
+  const { markAsUntransferable } = require('node:worker_threads');
   const { process, processInto } = binding;  // the addon's functions take no `this`
-  let pool = new ArrayBuffer(2 * POOL_VALUES);
+  const newPool = () => {
+    const buffer = new ArrayBuffer(2 * POOL_VALUES);
+    markAsUntransferable(buffer);
+    return buffer;
+  };
+  let pool = newPool();
   let used = 0;  // values
   return (handle, samples) => {
-    if (pool.byteLength === 0) {  // detached: a caller transferred an output's buffer
-      pool = new ArrayBuffer(2 * POOL_VALUES);
+    if (pool.byteLength === 0) {  // detached all the same, by ArrayBuffer.prototype.transfer
+      pool = newPool();
       used = 0;
     }
     let written = processInto(handle, samples, pool, used);
-    if (written < 0) {  // the pool's rest is too small: nothing was converted
+    if (written < 0) {  // no room in the pool's rest: nothing was converted
       if (-written > LARGEST_POOLED) return process(handle, samples);
-      pool = new ArrayBuffer(2 * POOL_VALUES);
+      pool = newPool();
       used = 0;
       written = processInto(handle, samples, pool, 0);
     }

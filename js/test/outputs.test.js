@@ -2,8 +2,8 @@
 // Where Resampler.process puts its outputs: the addon writes them into a
 // pool that many outputs share (lib/output_pool.js); a binding without
 // processInto, as WebAssembly, gives each its own array. Either way every
-// output keeps its samples while later calls run, and a caller who
-// transfers an output's buffer away does not stop the stream.
+// output keeps its samples while later calls run and when another output's
+// buffer is transferred away.
 const assert = require('node:assert/strict');
 const { describe, it } = require('node:test');
 
@@ -40,16 +40,17 @@ const INPUT = signals.tones(22050, 3 * POOL_VALUES / 8000);
 const SIZES = [0, 0, ...Array(60).fill(441), Math.ceil(LARGEST_POOLED * 22050 / 8000) + 441,
                ...Array(Math.ceil(INPUT.length / 441)).fill(441)];
 
-// How a caller treats each output; it returns the samples it keeps. One
-// who transfers an output's buffer keeps a copy, since outputs may share it.
+// How a caller treats the output of the chunk at `index`; it returns the
+// samples it keeps. Transferring an output's buffer must leave every other
+// output whole, though they may share it.
 const CALLERS = [
   { name: 'keeps every output as it is', use: (output) => output },
   {
-    name: 'keeps copies and transfers the outputs\' buffers away',
-    use: (output) => {
+    name: 'transfers some outputs\' buffers away, keeping a copy of those',
+    use: (output, index) => {
+      if (index % 10 !== 3) return output;
       const copy = output.slice();
       structuredClone(output.buffer, { transfer: [output.buffer] });
-      assert.equal(output.length, 0, 'the transferred buffer is detached here');
       return copy;
     },
   },
@@ -69,7 +70,7 @@ for (const variant of variants()) {
           if (at >= INPUT.length) break;
           const output = resampler.process(INPUT.subarray(at, at + size));
           assert.ok(output instanceof Int16Array);
-          kept.push(caller.use(output));
+          kept.push(caller.use(output, kept.length));
           at += size;
         }
         kept.push(resampler.finish());
