@@ -25,7 +25,10 @@ export class Resampler {
   readonly inputRate: number;
   readonly outputRate: number;
   readonly channels: number;
-  /** Converts the next chunk; returns the output it completes, of the chunk's type. */
+  /**
+   * Converts the next chunk; returns the output it completes, of the chunk's type. Int16
+   * outputs may be views into an ArrayBuffer that other outputs share.
+   */
   process(samples: Int16Array): Int16Array;
   process(samples: Float32Array): Float32Array;
   process(samples: Samples): Samples;

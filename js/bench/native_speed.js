@@ -1,10 +1,12 @@
 'use strict';
 // The native addon's Resampler.process beside the C stream library on the
-// same job: 20 s of a speech-band signal in 20 ms chunks, per pair. Each
-// round runs every entry once (so a slow spell of the shared machine falls
-// on all alike) and the median round is reported; then the cost of one
-// call that converts nothing, the binding's own share of every call, and
-// one job against two at once on two worker threads (no lock between them).
+// same job: 20 s of a speech-band signal in 20 ms chunks, per pair, each
+// chunk's output a new array (allocated in C) that the caller keeps. Each
+// round runs every entry on both sides (so a slow spell of the shared
+// machine falls on all alike), each side PASSES times over, warm, keeping
+// its best pass; the median round is reported. Then the cost of one call
+// that converts nothing, the binding's own share of every call, and one
+// job against two at once on two worker threads (no lock between them).
 // Usage: node js/bench/native_speed.js [BUILD_DIR]   (a CMake build, default build)
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -18,7 +20,8 @@ const api = makeApi(require('../lib/native_binding'), 'native');
 const ROOT = path.join(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build'));
 const SECONDS = 20;
-const ROUNDS = 5;
+const ROUNDS = 9;
+const PASSES = 5;
 const WORKER_REPEATS = 10;  // each worker converts the signal this many times over
 const ENTRIES = [
   { from: 22050, to: 8000, builtin: false },
@@ -52,20 +55,25 @@ function buildCProgram() {
   return program;
 }
 
+// Seconds of the best of PASSES passes, each on a new Resampler.
 function timeNative(e, input, chunk) {
-  const resampler = new api.Resampler(e.from, e.to, { builtin: e.builtin });
-  const start = performance.now();
-  for (let at = 0; at < input.length; at += chunk) resampler.process(input.subarray(at, at + chunk));
-  resampler.finish();
-  const seconds = (performance.now() - start) / 1000;
-  resampler.close();
-  return seconds;
+  let best = Infinity;
+  for (let pass = 0; pass < PASSES; ++pass) {
+    const resampler = new api.Resampler(e.from, e.to, { builtin: e.builtin });
+    const start = performance.now();
+    for (let at = 0; at < input.length; at += chunk) resampler.process(input.subarray(at, at + chunk));
+    resampler.finish();
+    best = Math.min(best, (performance.now() - start) / 1000);
+    resampler.close();
+  }
+  return best;
 }
 
 function timeC(program, e, input, chunk) {
-  const args = [String(e.from), String(e.to), String(chunk), '1', ...(e.builtin ? ['builtin'] : [])];
+  const args = [String(e.from), String(e.to), String(chunk), String(PASSES), ...(e.builtin ? ['builtin'] : [])];
   const bytes = Buffer.from(input.buffer, input.byteOffset, input.byteLength);
-  return Number(execFileSync(program, args, { input: bytes, encoding: 'utf8', maxBuffer: 1 << 20 }));
+  const passes = execFileSync(program, args, { input: bytes, encoding: 'utf8', maxBuffer: 1 << 20 });
+  return Math.min(...passes.trim().split('\n').map(Number));
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -115,7 +123,7 @@ async function main() {
       job.js.push(timeNative(job, job.input, job.chunk));
     }
   }
-  console.log(`${SECONDS} s in 20 ms chunks, median of ${ROUNDS} rounds`);
+  console.log(`${SECONDS} s in 20 ms chunks, best of ${PASSES} passes, median of ${ROUNDS} rounds`);
   console.log('pair                      C x real time   native x real time   native / C   per chunk: C us, native us');
   for (const job of jobs) {
     const c = median(job.c);
@@ -128,7 +136,7 @@ async function main() {
   }
 
   // A call that converts nothing: argument checks, the binding's crossing
-  // and the new empty array, all a chunk's call costs beyond the C library.
+  // and the output's view, all a chunk's call costs beyond the C library.
   const resampler = new api.Resampler(22050, 8000);
   const empty = new Int16Array(0);
   const calls = 200000;

@@ -5,11 +5,17 @@
 // errors become VelumorError.
 
 const checks = require('./checks');
-const { VelumorError, STATUS, callBinding } = require('./errors');
+const { VelumorError, STATUS, fromBinding, callBinding } = require('./errors');
 const { floatToInt16, int16ToFloat, concatInt16 } = require('./samples');
 const { makeResampleStream } = require('./resample_stream');
+const { pooledProcess } = require('./output_pool');
 
 function makeApi(binding, backend) {
+  // A binding without processInto gives each output its own new array.
+  const processInt16 = typeof binding.processInto === 'function'
+    ? pooledProcess(binding)
+    : (handle, samples) => binding.process(handle, samples);
+
   class Resampler {
     #handle;
     #channels;
@@ -31,12 +37,18 @@ function makeApi(binding, backend) {
     get channels() { return this.#channels; }
 
     // Converts the next chunk; returns the output it completes, of its type.
+    // The most frequent call, so written out without callBinding's closure.
     process(samples) {
-      this.#open('process');
+      if (this.#closed) this.#open('process');
       checks.samples(samples, this.#channels);
       const float = samples instanceof Float32Array;
       const input = float ? floatToInt16(samples) : samples;
-      const output = callBinding(() => binding.process(this.#handle, input));
+      let output;
+      try {
+        output = processInt16(this.#handle, input);
+      } catch (error) {
+        throw fromBinding(error);
+      }
       this.#float = float;
       return float ? int16ToFloat(output) : output;
     }

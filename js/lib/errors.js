@@ -23,17 +23,22 @@ const STATUS = Object.freeze({
   MEMORY: -9,
 });
 
-// Runs a binding call, turning the binding's status errors (numeric .code)
-// into VelumorError; anything else passes through.
+// What a binding threw, as the API throws it: its status errors (numeric
+// .code) become VelumorError; anything else passes through.
+function fromBinding(error) {
+  if (error && typeof error.code === 'number' && !(error instanceof VelumorError)) {
+    return new VelumorError(error.message, error.code);
+  }
+  return error;
+}
+
+// Runs a binding call, its errors through fromBinding.
 function callBinding(fn) {
   try {
     return fn();
   } catch (error) {
-    if (error && typeof error.code === 'number' && !(error instanceof VelumorError)) {
-      throw new VelumorError(error.message, error.code);
-    }
-    throw error;
+    throw fromBinding(error);
   }
 }
 
-module.exports = { VelumorError, STATUS, callBinding };
+module.exports = { VelumorError, STATUS, fromBinding, callBinding };

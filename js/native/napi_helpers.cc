@@ -49,16 +49,19 @@ bool ReadDouble(napi_env env, napi_value value, const char* name, double* out) {
 
 bool ReadTypedArray(napi_env env, napi_value value, napi_typedarray_type type, const char* name,
                     void** data, size_t* length) {
-    bool isTypedArray = false;
+    // Fails by itself on what is not a typed array: no separate check, as
+    // this runs on every call.
     napi_typedarray_type actual = napi_int8_array;
-    napi_value buffer = nullptr;
-    size_t offset = 0;
-    if (napi_is_typedarray(env, value, &isTypedArray) == napi_ok && isTypedArray &&
-        napi_get_typedarray_info(env, value, &actual, length, data, &buffer, &offset) == napi_ok &&
-        actual == type) {
+    if (napi_get_typedarray_info(env, value, &actual, length, data, nullptr, nullptr) == napi_ok && actual == type) {
         return true;
     }
     ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, (std::string(name) + ": a typed array of the wrong type").c_str());
+    return false;
+}
+
+bool ReadArrayBuffer(napi_env env, napi_value value, const char* name, void** data, size_t* bytes) {
+    if (napi_get_arraybuffer_info(env, value, data, bytes) == napi_ok) return true;
+    ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, (std::string(name) + ": expected an ArrayBuffer").c_str());
     return false;
 }
 

@@ -26,6 +26,9 @@ bool ReadDouble(napi_env env, napi_value value, const char* name, double* out);
 bool ReadTypedArray(napi_env env, napi_value value, napi_typedarray_type type, const char* name,
                     void** data, size_t* length);
 
+// An ArrayBuffer: its data and size in bytes (0 once detached).
+bool ReadArrayBuffer(napi_env env, napi_value value, const char* name, void** data, size_t* bytes);
+
 // A new typed array of `length` elements of `elementSize` bytes, filled
 // from `source` (which may be null when length is 0).
 napi_value NewTypedArray(napi_env env, napi_typedarray_type type, size_t elementSize,

@@ -1,10 +1,11 @@
-// createStream, process, finish, reset, latency, offset and destroy: one
-// velumor_stream behind a JS external.
+// createStream, process, processInto, finish, reset, latency, offset and
+// destroy: one velumor_stream behind a JS external.
 #include "stream_binding.h"
 
 #include <velumor_stream.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,8 @@ private:
 };
 
 bool ReadStream(napi_env env, napi_value value, Stream** out) {
-    napi_valuetype type = napi_undefined;
-    void* data = nullptr;
-    if (napi_typeof(env, value, &type) != napi_ok || type != napi_external ||
-        napi_get_value_external(env, value, &data) != napi_ok || data == nullptr) {
+    void* data = nullptr;  // the call fails on anything but an external
+    if (napi_get_value_external(env, value, &data) != napi_ok || data == nullptr) {
         ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "handle: not a stream");
         return false;
     }
@@ -173,6 +172,59 @@ napi_value Process(napi_env env, napi_callback_info info) {
     return Written(env, stream, written);
 }
 
+// processInto(handle, samples, into, offset): the output written as 16-bit
+// values into the ArrayBuffer `into` from value `offset` on, so that the
+// caller chooses where outputs live (a new ArrayBuffer per chunk costs more
+// than the conversion of a short one). Returns the values written, or, when
+// the rest of `into` cannot take the most this chunk may give (too small,
+// or the samples lie in it), minus that many values, having converted
+// nothing.
+napi_value ProcessInto(napi_env env, napi_callback_info info) {
+    napi_value args[4];
+    Stream* stream = nullptr;
+    void* data = nullptr;
+    size_t length = 0;
+    void* into = nullptr;
+    size_t bytes = 0;
+    uint32_t offset = 0;
+    if (!Arguments(env, info, 4, args) || !OpenStream(env, args[0], &stream) ||
+        !ReadTypedArray(env, args[1], napi_int16_array, "samples", &data, &length) ||
+        !ReadArrayBuffer(env, args[2], "into", &into, &bytes)) {
+        return nullptr;
+    }
+    const size_t room = bytes / sizeof(int16_t);
+    if (napi_get_value_uint32(env, args[3], &offset) != napi_ok) {
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "offset: expected a number");
+    }
+    const auto channels = static_cast<size_t>(stream->channels);
+    if (length % channels != 0) {
+        const std::string message = "samples: " + std::to_string(length) + " values are not a whole number of " +
+                                    std::to_string(channels) + "-channel frames";
+        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
+    }
+    Use use(stream);
+    if (!use.Owned()) return ThrowBusy(env);
+    const size_t frames = length / channels;
+    const size_t capacity = velumor_stream_max_output(stream->stream, frames);
+    const bool fits = offset <= room && (room - offset) / channels >= capacity;
+    const std::uintptr_t inputStart = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t outputStart = reinterpret_cast<std::uintptr_t>(into) + offset * sizeof(int16_t);
+    const bool overlaps = length > 0 && inputStart < outputStart + capacity * channels * sizeof(int16_t) &&
+                          outputStart < inputStart + length * sizeof(int16_t);
+    napi_value result = nullptr;
+    if (!fits || overlaps) {
+        napi_create_double(env, -static_cast<double>(capacity * channels), &result);
+        return result;
+    }
+    size_t written = 0;
+    const velumor_status status =
+        velumor_stream_process(stream->stream, frames > 0 ? static_cast<const int16_t*>(data) : nullptr, frames,
+                               static_cast<int16_t*>(into) + offset, capacity, &written);
+    if (status != VELUMOR_OK) return ThrowStatus(env, status, velumor_error_message());
+    napi_create_double(env, static_cast<double>(written * channels), &result);
+    return result;
+}
+
 napi_value Finish(napi_env env, napi_callback_info info) {
     napi_value args[1];
     Stream* stream = nullptr;
@@ -235,6 +287,7 @@ bool DefineStreamFunctions(napi_env env, napi_value exports) {
     const napi_property_descriptor functions[] = {
         {"createStream", nullptr, CreateStream, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
         {"process", nullptr, Process, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
+        {"processInto", nullptr, ProcessInto, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
         {"finish", nullptr, Finish, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
         {"reset", nullptr, Reset, nullptr, nullptr, nullptr, napi_enumerable, nullptr},
         {"latency", nullptr, Latency, nullptr, nullptr, nullptr, napi_enumerable, nullptr},

@@ -1,5 +1,5 @@
-// The stream functions of the binding: createStream, process, finish,
-// reset, latency, offset, destroy.
+// The stream functions of the binding: createStream, process, processInto,
+// finish, reset, latency, offset, destroy.
 #ifndef VELUMOR_JS_STREAM_BINDING_H
 #define VELUMOR_JS_STREAM_BINDING_H
 
