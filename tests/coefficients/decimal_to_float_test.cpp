@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
+
+#include "support/bits.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ float Convert(const std::string& text) {
         number.AddExponent(std::strtoll(text.c_str() + i + 1, nullptr, 10));
     }
     return number.ToFloat();
-}
-
-std::uint32_t Bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float FromBits(std::uint32_t bits) {
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // The C library's correctly rounded conversion (the tests run in the "C"
@@ -90,7 +79,7 @@ TEST(DecimalToFloatTest, FloatsAndTheirMidpointsMatchTheCLibrary) {
     std::uniform_int_distribution<std::uint32_t> finite(0, 0x7F7FFFFEu);
     const std::string far_one = std::string(170, '0') + "1";
     for (int i = 0; i < 3000; ++i) {
-        const float value = FromBits(finite(random));
+        const float value = FloatFromBits(finite(random));
         const float next = std::nextafter(value, FLT_MAX);
         const double midpoint = (double{value} + double{next}) / 2;
         ASSERT_EQ(Bits(Convert(Exact(value))), Bits(value)) << Exact(value);

@@ -4,17 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "support/bits.h"
 
 namespace {
 
 using velumor::stream::SinCos;
-
-std::uint64_t Bits(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 struct Case {
     double x;
