@@ -1,9 +1,23 @@
 #include "bench_support.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace bench {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 std::vector<short> SpeechBandSignal(double seconds, double rate) {
     const double pi = 3.14159265358979323846;

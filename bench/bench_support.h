@@ -1,12 +1,19 @@
 // Shared by the benchmark programs: a deterministic speech-band test signal,
-// low-pass coefficients for the file-filter geometries, and the fine-grid
-// geometries of the designed rate pairs.
+// low-pass coefficients for the file-filter geometries, the fine-grid
+// geometries of the designed rate pairs, and the timing of hand-made passes.
 #ifndef VELUMOR_BENCH_SUPPORT_H
 #define VELUMOR_BENCH_SUPPORT_H
 
 #include <vector>
 
 namespace bench {
+
+// Processor time the calling thread has used, in seconds: on a shared
+// machine it counts less of the other work than wall time does.
+double CpuSeconds();
+
+// The middle of the values (the upper middle one of an even count).
+double Median(std::vector<double> values);
 
 // seconds of a voice-like signal at rate: a few formant-like tones under a
 // syllable-rate envelope, plus a little noise from a fixed generator.

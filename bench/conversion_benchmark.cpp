@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "benchmark_main.h"
 #include "converters/converter_builder.h"
 #include "converters/engine_of.h"
 #include "converters/fine_grid_converter.h"
@@ -137,11 +138,4 @@ void RegisterAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, RegisterAll); }

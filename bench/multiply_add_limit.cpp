@@ -5,20 +5,15 @@
 //
 // Usage: velumor_multiply_add_limit   (x86-64 only)
 #include <immintrin.h>
-#include <time.h>
 
 #include <cstdio>
+
+#include "bench_support.h"
 
 namespace {
 
 constexpr long kSteps = 100000000;
 constexpr int kSums = 12;
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // Each returns one lane of the sums, so that none of the work is dropped.
 __attribute__((target("avx512f"))) double Avx512() {
@@ -62,9 +57,9 @@ double Sse2() {
 }
 
 void Report(const char* name, double (*run)()) {
-    const double start = CpuSeconds();
+    const double start = bench::CpuSeconds();
     const double lane = run();
-    const double seconds = CpuSeconds() - start;
+    const double seconds = bench::CpuSeconds() - start;
     std::printf("%-7s %6.2f G vector multiply-adds/s   (%g)\n", name,
                 kSums * static_cast<double>(kSteps) / seconds / 1e9, lane);
 }

@@ -6,7 +6,6 @@
 // entries in turn.
 //
 // Usage: velumor_peer_comparison [passes]   (default 7)
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,17 +47,6 @@ struct Job {
 using Pass = std::function<void(const Job&)>;
 // Builds a fresh converter and returns the pass that uses it.
 using Entry = std::function<Pass()>;
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 template <typename Converter>
 Entry VelumorEntry(bool force, KernelPath path) {
@@ -194,9 +182,9 @@ void RunJob(const Job& job, bool down, int passes) {
     for (int p = 0; p <= passes; ++p) {
         for (std::size_t e = 0; e < entries.size(); ++e) {
             Pass pass = entries[e].entry();
-            const double start = CpuSeconds();
+            const double start = bench::CpuSeconds();
             pass(job);
-            const double elapsed = CpuSeconds() - start;
+            const double elapsed = bench::CpuSeconds() - start;
             if (p > 0) seconds[e].push_back(elapsed);  // pass 0 warms up
         }
     }
@@ -206,9 +194,9 @@ void RunJob(const Job& job, bool down, int passes) {
                 "speed / Velumor");
     std::printf("|%s|%s|%s|%s|\n", std::string(30, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(14, '-').c_str(), std::string(16, '-').c_str());
-    const double velumorSeconds = Median(seconds[0]);
+    const double velumorSeconds = bench::Median(seconds[0]);
     for (std::size_t e = 0; e < entries.size(); ++e) {
-        const double median = Median(seconds[e]);
+        const double median = bench::Median(seconds[e]);
         const double inputSamples = static_cast<double>(job.signal.size());
         std::printf("| %-28s | %12.1f | %12.0f | %15.2f |\n", entries[e].name.c_str(),
                     inputSamples / median / 1e6, kSeconds / median, velumorSeconds / median);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "benchmark_main.h"
 #include "velumor_stream.h"
 
 namespace {
@@ -119,11 +120,4 @@ void RegisterAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv, RegisterAll); }
