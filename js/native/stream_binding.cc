@@ -66,6 +66,28 @@ bool OpenStream(napi_env env, napi_value value, Stream** out) {
     return true;
 }
 
+// The frames (samples per channel) in `values` interleaved values; throws
+// when the last frame is cut short.
+bool WholeFrames(napi_env env, size_t values, size_t channels, size_t* frames) {
+    if (values % channels != 0) {
+        const std::string message = "samples: " + std::to_string(values) + " values are not a whole number of " +
+                                    std::to_string(channels) + "-channel frames";
+        ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
+        return false;
+    }
+    *frames = values / channels;
+    return true;
+}
+
+// The open stream that is a call's only argument; null (having thrown)
+// for anything else.
+Stream* OpenStreamArgument(napi_env env, napi_callback_info info) {
+    napi_value args[1];
+    Stream* stream = nullptr;
+    if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
+    return stream;
+}
+
 napi_value ThrowBusy(napi_env env) {
     return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT,
                         "the stream is in use on another thread: one stream serves one thread at a time");
@@ -154,14 +176,10 @@ napi_value Process(napi_env env, napi_callback_info info) {
         return nullptr;
     }
     const auto channels = static_cast<size_t>(stream->channels);
-    if (length % channels != 0) {
-        const std::string message = "samples: " + std::to_string(length) + " values are not a whole number of " +
-                                    std::to_string(channels) + "-channel frames";
-        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
-    }
+    size_t frames = 0;
+    if (!WholeFrames(env, length, channels, &frames)) return nullptr;
     Use use(stream);
     if (!use.Owned()) return ThrowBusy(env);
-    const size_t frames = length / channels;
     const size_t capacity = velumor_stream_max_output(stream->stream, frames);
     if (stream->output.size() < capacity * channels) stream->output.resize(capacity * channels);
     size_t written = 0;
@@ -197,14 +215,10 @@ napi_value ProcessInto(napi_env env, napi_callback_info info) {
         return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, "offset: expected a number");
     }
     const auto channels = static_cast<size_t>(stream->channels);
-    if (length % channels != 0) {
-        const std::string message = "samples: " + std::to_string(length) + " values are not a whole number of " +
-                                    std::to_string(channels) + "-channel frames";
-        return ThrowMessage(env, VELUMOR_ERROR_ARGUMENT, message.c_str());
-    }
+    size_t frames = 0;
+    if (!WholeFrames(env, length, channels, &frames)) return nullptr;
     Use use(stream);
     if (!use.Owned()) return ThrowBusy(env);
-    const size_t frames = length / channels;
     const size_t capacity = velumor_stream_max_output(stream->stream, frames);
     const bool fits = offset <= room && (room - offset) / channels >= capacity;
     const std::uintptr_t inputStart = reinterpret_cast<std::uintptr_t>(data);
@@ -226,9 +240,8 @@ napi_value ProcessInto(napi_env env, napi_callback_info info) {
 }
 
 napi_value Finish(napi_env env, napi_callback_info info) {
-    napi_value args[1];
-    Stream* stream = nullptr;
-    if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
+    Stream* stream = OpenStreamArgument(env, info);
+    if (stream == nullptr) return nullptr;
     Use use(stream);
     if (!use.Owned()) return ThrowBusy(env);
     const size_t capacity = velumor_stream_max_output(stream->stream, 0);
@@ -241,9 +254,8 @@ napi_value Finish(napi_env env, napi_callback_info info) {
 }
 
 napi_value Reset(napi_env env, napi_callback_info info) {
-    napi_value args[1];
-    Stream* stream = nullptr;
-    if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
+    Stream* stream = OpenStreamArgument(env, info);
+    if (stream == nullptr) return nullptr;
     Use use(stream);
     if (!use.Owned()) return ThrowBusy(env);
     const velumor_status status = velumor_stream_reset(stream->stream);
@@ -252,18 +264,16 @@ napi_value Reset(napi_env env, napi_callback_info info) {
 }
 
 napi_value Latency(napi_env env, napi_callback_info info) {
-    napi_value args[1];
-    Stream* stream = nullptr;
-    if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
+    Stream* stream = OpenStreamArgument(env, info);
+    if (stream == nullptr) return nullptr;
     napi_value result = nullptr;
     napi_create_double(env, static_cast<double>(velumor_stream_latency(stream->stream)), &result);
     return result;
 }
 
 napi_value Offset(napi_env env, napi_callback_info info) {
-    napi_value args[1];
-    Stream* stream = nullptr;
-    if (!Arguments(env, info, 1, args) || !OpenStream(env, args[0], &stream)) return nullptr;
+    Stream* stream = OpenStreamArgument(env, info);
+    if (stream == nullptr) return nullptr;
     napi_value result = nullptr;
     napi_create_double(env, velumor_stream_offset(stream->stream), &result);
     return result;
